@@ -1,0 +1,12 @@
+if(KORVANE_SANITIZE)
+    set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_compile_options(${_san})
+    add_link_options(${_san})
+endif()
+if(KORVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "KORVANE_FUZZ needs clang")
+    endif()
+    # Coverage feedback for the library; the fuzz executables link the fuzzer driver.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need.
+set -euo pipefail
+pkgs=(cmake ninja-build ccache g++ clang libclang-rt-14-dev
+      qt6-base-dev qt6-image-formats-plugins libgl-dev libgif-dev
+      libgtest-dev libgmock-dev libbenchmark-dev pxlib-dev
+      xvfb xauth xdotool openbox x11-utils imagemagick
+      desktop-file-utils appstream)
+missing=()
+for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

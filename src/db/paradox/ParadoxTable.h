@@ -1,0 +1,47 @@
+#pragma once
+// Bounds-checked reader of Paradox tables (.DB) and their BLOB files (.MB).
+// Every offset, count and length taken from a file is checked against the real
+// file size before use; damaged input raises DbError, never crashes or hangs.
+
+#include "db/paradox/ParadoxTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace korvane::db {
+
+struct TableInfo {
+    int fileVersion = 0;      // header byte 0x39 (3 = 3.0 ... 12 = 7.x)
+    bool keyed = false;       // file type 0 (indexed .DB)
+    int codePage = 0;         // DOS/Windows code page of alpha data (e.g. 437, 1252)
+    bool encrypted = false;
+    int recordSize = 0;
+    int headerSize = 0;
+    int blockSize = 0;        // data block size in bytes
+    qint64 recordCount = 0;   // records actually found in the data-block chain
+    QString sortOrder;        // sort order name when stored, else empty
+};
+
+class ParadoxTable {
+public:
+    // Opens `dbPath`; the BLOB file is the same path with the extension .MB
+    // (any letter case) and is opened lazily on the first BLOB read.
+    static std::unique_ptr<ParadoxTable> open(const QString& dbPath);
+    virtual ~ParadoxTable() = default;
+
+    virtual const QString& path() const = 0;
+    virtual const TableInfo& info() const = 0;
+    virtual const std::vector<FieldDef>& fields() const = 0;
+    // Field index by name, compared without regard to letter case; -1 when absent.
+    virtual int fieldIndex(const QString& name) const = 0;
+
+    virtual qint64 recordCount() const = 0;
+    // Records in stored order (the data-block chain order). Throws DbError.
+    virtual Record record(qint64 index) const = 0;
+    // The whole value of a BLOB-kind field: inline part or BLOB-file contents.
+    // Graphic BLOBs come back without their 8-byte prefix. Throws DbError.
+    virtual QByteArray readBlob(const BlobRef& ref) const = 0;
+};
+
+} // namespace korvane::db

@@ -1,0 +1,80 @@
+#pragma once
+// Values, field definitions and errors shared by the Paradox reader and writer.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace korvane::db {
+
+// Raised for every storage failure: unreadable, damaged or unsupported files.
+// The message names the file and what is wrong; it is what the user sees.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Field type codes as stored in the table header.
+enum class FieldType : std::uint8_t {
+    Alpha = 0x01,
+    Date = 0x02,
+    Short = 0x03,
+    Long = 0x04,
+    Currency = 0x05,
+    Number = 0x06,
+    Logical = 0x09,
+    Memo = 0x0C,
+    Blob = 0x0D,
+    FormattedMemo = 0x0E,
+    Ole = 0x0F,
+    Graphic = 0x10,
+    Time = 0x14,
+    Timestamp = 0x15,
+    AutoIncrement = 0x16,
+    Bcd = 0x17,
+    Bytes = 0x18,
+};
+
+bool isBlobType(FieldType type);
+QString fieldTypeName(FieldType type);
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Alpha;
+    int size = 0; // bytes in the record (alpha: characters; BLOB kinds: inline part + 10)
+};
+
+// Where a BLOB value lives. Reading its bytes is a separate, on-demand step
+// (ParadoxTable::readBlob), so opening a table never touches the BLOB file.
+struct BlobRef {
+    std::uint32_t offset = 0;   // offset word as stored (block offset | sub-allocation index)
+    std::uint32_t length = 0;   // total length in bytes as stored
+    std::uint16_t modNumber = 0;
+    QByteArray inlineLeader;    // the part stored in the record itself
+    FieldType type = FieldType::Blob;
+};
+
+// One field value of a record. monostate is NULL. Alpha and memo-kind text is
+// decoded to QString; Short/Long/AutoIncrement are qint64; Number/Currency are
+// double; Logical is bool; Bcd and Bytes come back raw as QByteArray; every
+// BLOB-kind field is a BlobRef (even when its bytes are all inline).
+using Value = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime,
+                           QDateTime, QByteArray, BlobRef>;
+
+inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+using Record = std::vector<Value>;
+
+} // namespace korvane::db
