@@ -1,0 +1,28 @@
+#pragma once
+// The code tables that choose a decoder for a stored picture. A code is
+// compared as a whole text, exactly (case and length count, nothing trimmed),
+// in table order; the stored bytes are never examined to guess the format.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace korvane::catalogue {
+
+enum class PictureKind { Bitmap, Gif, Jpeg, Png };
+
+// One column of the code table, in test order.
+struct PictureCodes {
+    std::vector<std::pair<QString, PictureKind>> entries;
+
+    static const PictureCodes& typeCodes();          // "B", "G", "J", "P" (field Type)
+    static const PictureCodes& formatCodes();        // "BMP", "GIF", "JPG", "PNG" (field Format)
+    static const PictureCodes& formatCodesWithJpeg(); // as formatCodes, "JPEG" after "JPG"
+
+    std::optional<PictureKind> match(const QString& code) const;
+};
+
+} // namespace korvane::catalogue
