@@ -1,0 +1,48 @@
+#include "ui/ClickPanel.h"
+
+#include <QMouseEvent>
+
+namespace korvane::ui {
+
+ClickPanel::ClickPanel(QWidget* parent) : ClickPanel(QString(), parent) {}
+
+ClickPanel::ClickPanel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+    setAlignment(Qt::AlignCenter);
+}
+
+void ClickPanel::setTextColor(const QColor& color) {
+    m_textColor = color;
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::WindowText, color);
+        pal.setColor(group, QPalette::Text, color);
+    }
+    setPalette(pal);
+}
+
+void ClickPanel::setBackgroundColor(const QColor& color) {
+    m_background = color;
+    if (color.isValid()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, color);
+        setPalette(pal);
+    }
+    setAutoFillBackground(color.isValid());
+}
+
+void ClickPanel::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    emit mousePressed(event->button());
+    event->accept();
+}
+
+void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+} // namespace korvane::ui

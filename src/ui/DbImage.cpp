@@ -1,0 +1,113 @@
+#include "ui/DbImage.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvane::ui {
+
+namespace {
+
+// Stored logos are small; anything larger is not a picture we show.
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxPixels = 8192LL * 8192LL;
+
+QByteArray formatOf(const QByteArray& bytes) {
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    if (bytes.startsWith("GIF8"))
+        return "gif";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "jpeg";
+    if (bytes.startsWith("\x89PNG"))
+        return "png";
+    return {};
+}
+
+} // namespace
+
+DbImage::DbImage(QWidget* parent) : QWidget(parent) {}
+
+void DbImage::setDataSource(db::DataSource* source) {
+    if (source == m_source)
+        return;
+    disconnect(m_recordConn);
+    disconnect(m_stateConn);
+    m_source = source;
+    if (source) {
+        m_recordConn = connect(source, &db::DataSource::recordChanged, this, &DbImage::refresh);
+        m_stateConn = connect(source, &db::DataSource::stateChanged, this, &DbImage::refresh);
+    }
+    refresh();
+}
+
+void DbImage::setDataField(const QString& field) {
+    m_field = field;
+    refresh();
+}
+
+QImage DbImage::decode(const QByteArray& bytes) {
+    const QByteArray format = formatOf(bytes);
+    if (format.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+void DbImage::refresh() {
+    QImage shown;
+    db::Dataset* ds = m_source ? m_source->dataset() : nullptr;
+    if (ds && ds->isActive() && !m_field.isEmpty()) {
+        try {
+            if (!ds->isNull(m_field)) {
+                std::unique_ptr<QIODevice> stream = ds->createBlobStream(m_field);
+                if (stream) {
+                    const QByteArray bytes = stream->read(kMaxPictureBytes + 1);
+                    if (bytes.size() <= kMaxPictureBytes)
+                        shown = decode(bytes);
+                }
+            }
+        } catch (const db::DbError&) {
+            shown = QImage(); // a damaged record leaves the logo blank
+        }
+    }
+    m_image = shown;
+    update();
+}
+
+void DbImage::paintEvent(QPaintEvent*) {
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_image);
+}
+
+void DbImage::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    emit mousePressed(event->button());
+    event->accept();
+}
+
+void DbImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+} // namespace korvane::ui

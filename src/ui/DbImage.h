@@ -1,0 +1,51 @@
+#pragma once
+// Shows the picture stored in a BLOB field of a data source's current record,
+// stretched over the control. The kind is told by the leading bytes; a null,
+// unknown or damaged picture leaves the control blank.
+
+#include "db/dataset/Dataset.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace korvane::ui {
+
+class DbImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DbImage(QWidget* parent = nullptr);
+
+    void setDataSource(db::DataSource* source);
+    db::DataSource* dataSource() const { return m_source; }
+    void setDataField(const QString& field);
+    QString dataField() const { return m_field; }
+
+    const QImage& image() const { return m_image; }
+    bool hasPicture() const { return !m_image.isNull(); }
+
+    // Decodes stored picture bytes: BMP, GIF (first frame), JPEG, PNG by their
+    // leading bytes. Null image for anything else or a failed decode.
+    static QImage decode(const QByteArray& bytes);
+
+signals:
+    void clicked();
+    void mousePressed(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<db::DataSource> m_source;
+    QString m_field;
+    QImage m_image;
+    bool m_pressed = false;
+    QMetaObject::Connection m_recordConn;
+    QMetaObject::Connection m_stateConn;
+};
+
+} // namespace korvane::ui
