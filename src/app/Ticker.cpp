@@ -35,8 +35,9 @@ QString Ticker::step() {
 }
 
 QString defaultTickerText() {
-    return QStringLiteral("Testpoint/EDL - eMMC/UFS ISP Pinouts - Chipsets : Mediatek Helio/Density - "
-                          "Qualcomm Snapdragon - Samsung Exynos - HiSilicon/Kirin - Unisoc and more ..  ");
+    return QStringLiteral(
+        "Testpoint/EDL - eMMC/UFS ISP Pinouts - Chipsets : Mediatek Helio/Density - "
+        "Qualcomm Snapdragon - Samsung Exynos - HiSilicon/Kirin - Unisoc and more ..  ");
 }
 
 } // namespace korvane::app

@@ -6,22 +6,28 @@
 // assignment to an open filtered dataset, which moves to the first passing
 // record even when none passes and even when the text is unchanged. Nothing
 // else fires it.
+//
+// Errors are DbError exceptions carrying the storage layer's message. The
+// after-scroll handler may throw too: the move stands and the exception leaves
+// the operation that moved the cursor.
 
+#include "db/dataset/BlobStream.h"
 #include "db/paradox/ParadoxTypes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
-
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QIODevice;
-
 namespace korvane::db {
 
-class ParadoxTable;
+class TableProvider;
+class TableSource;
 
-// One equality condition: `column` (or UPPER(column)) = value.
+// One equality condition: `column` (or UPPER(column)) = value. The column is
+// named without regard to letter case; text compares exactly.
 struct Condition {
     QString column;
     bool upperColumn = false;
@@ -41,55 +47,85 @@ public:
     explicit Dataset(QObject* parent = nullptr);
     ~Dataset() override;
 
+    // An alias name ("ZQR") or a folder path. Only while closed.
     void setDatabaseName(const QString& alias);
     QString databaseName() const;
+    // Where tables are found; nullptr (the default) means defaultTableProvider().
+    void setTableProvider(TableProvider* provider);
 
-    void open();   // throws DbError; no-op when already open
-    void close();
+    void open();  // throws DbError; no-op when already open
+    void close(); // no-op when closed
     bool isActive() const;
     void setActive(bool active);
 
-    // Cursor. Every move fires afterScroll (also a next() that stays put).
+    // Cursor; all of these throw DbError on a closed dataset. Every move fires
+    // afterScroll: first() (also on an empty dataset), next() unless eof() was
+    // already true (a next on the last record fires and sets eof()), moveTo(),
+    // and a locate() that finds its record.
     void first();
     void next();
-    bool eof() const;           // true after a next() on the last record, or when empty
-    bool isEmpty() const;       // no record passes the filter
+    bool eof() const;           // after a next() on the last record, or when empty
+    bool isEmpty() const;       // no record passes the filter (or closed)
     qint64 recordCount() const; // passing records
     qint64 recNo() const;       // 0-based position among passing records; -1 when none
-    void moveTo(qint64 row);    // fires afterScroll
-    // Moves to the first passing record whose `field` equals `key`; fires
-    // afterScroll when found. Returns whether a record was found.
+    void moveTo(qint64 row);    // DbError when out of range
+    // Moves to the first passing record whose `field` equals `key` (numbers by
+    // value, text exactly). Returns whether one was found; not found: no move.
     bool locate(const QString& field, const Value& key);
 
-    // Filters: "type<>null", "Type<>null", "Format<>null" (any field name, any
-    // case: "<field><>null"); anything else throws DbError.
+    // Filters: "<field><>null" (field any case, blanks allowed around the
+    // parts), or empty for none; anything else throws DbError and changes
+    // nothing. Setting the text of an open, filtered dataset re-filters and
+    // moves to the first passing record. Turning filtering on or off while
+    // open does the same.
     void setFiltered(bool on);
     bool filtered() const;
     void setFilter(const QString& text);
     QString filter() const;
 
-    // Fields of the current record, by name without regard to letter case.
-    // No current record counts as null.
+    // Fields of the current record, by name without regard to letter case. A
+    // closed dataset or no current record reads as null; a name the open
+    // table lacks throws DbError.
+    const std::vector<FieldDef>& fieldDefs() const; // empty when closed
     bool hasField(const QString& name) const;
     Value value(const QString& field) const;
     bool isNull(const QString& field) const;
+    // Text as is, numbers as text, null as empty; BLOB kinds read their bytes.
     QString asString(const QString& field) const;
-    // Read-only stream over a BLOB field's bytes, read on demand.
-    std::unique_ptr<QIODevice> createBlobStream(const QString& field) const;
-    // Passing row `row`, for list controls; does not move the cursor.
+    // Read-only stream over a BLOB-kind field of the current record; its bytes
+    // are read on the first read. Null or no record: an empty stream.
+    std::unique_ptr<BlobStream> createBlobStream(const QString& field) const;
+    // Passing row `row` (0-based), for list controls; does not move the cursor.
     Value valueAt(qint64 row, const QString& field) const;
+    QString asStringAt(qint64 row, const QString& field) const;
+
+    // The dataset's own after-scroll handler (one, like a designer-bound
+    // event), run after the afterScroll signal. It may throw.
+    using AfterScrollHandler = std::function<void(Dataset*)>;
+    void setAfterScrollHandler(AfterScrollHandler handler);
 
 signals:
+    // Observers (controls, data sources) must not throw from these.
     void afterScroll(korvane::db::Dataset* dataset);
     // Opened, closed or refiltered: the set of rows changed.
     void stateChanged(korvane::db::Dataset* dataset);
 
 protected:
+    virtual QString tableName() const = 0;
     // Kind-specific: the rows to present, in order, as indexes into the table.
-    virtual std::vector<qint64> selectRows(const ParadoxTable& table) = 0;
-    virtual QString tableFileName() const = 0;
+    // Throws DbError.
+    virtual std::vector<qint64> selectRows(const TableSource& table) const = 0;
+    // Throws DbError when the dataset is open; `what` names the property.
+    void requireClosed(const QString& what) const;
 
 private:
+    void requireActive() const;
+    void scrolled();
+    int fieldOf(const QString& name) const; // -1 when closed
+    const Value* current(const QString& field) const;
+    QString textOf(const Value& v) const;
+    void refilter();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -99,12 +135,13 @@ class Table : public Dataset {
     Q_OBJECT
 public:
     using Dataset::Dataset;
-    void setTableName(const QString& name);
-    void setIndexFieldNames(const QString& names);
+    void setTableName(const QString& name); // only while closed
+    QString tableName() const override { return m_tableName; }
+    void setIndexFieldNames(const QString& names); // only while closed
+    QString indexFieldNames() const { return m_indexFieldNames; }
 
 protected:
-    std::vector<qint64> selectRows(const ParadoxTable& table) override;
-    QString tableFileName() const override;
+    std::vector<qint64> selectRows(const TableSource& table) const override;
 
 private:
     QString m_tableName;
@@ -116,12 +153,13 @@ class Query : public Dataset {
     Q_OBJECT
 public:
     using Dataset::Dataset;
-    void setStatement(const Statement& statement); // the dataset must be closed
+    // Closes an open query first, as replacing a query's text does.
+    void setStatement(const Statement& statement);
     const Statement& statement() const { return m_statement; }
+    QString tableName() const override { return m_statement.table; }
 
 protected:
-    std::vector<qint64> selectRows(const ParadoxTable& table) override;
-    QString tableFileName() const override;
+    std::vector<qint64> selectRows(const TableSource& table) const override;
 
 private:
     Statement m_statement;
@@ -133,15 +171,19 @@ class DataSource : public QObject {
     Q_OBJECT
 public:
     explicit DataSource(QObject* parent = nullptr);
-    void setDataset(Dataset* dataset);
+    explicit DataSource(Dataset* dataset, QObject* parent = nullptr);
+    void setDataset(Dataset* dataset); // nullptr unbinds
     Dataset* dataset() const { return m_dataset; }
 
 signals:
-    void recordChanged();  // the dataset's current record moved
-    void stateChanged();   // opened, closed, refiltered, or dataset swapped
+    void recordChanged(); // the dataset's current record moved
+    void stateChanged();  // opened, closed, refiltered, or dataset swapped
 
 private:
-    Dataset* m_dataset = nullptr;
+    QPointer<Dataset> m_dataset;
+    QMetaObject::Connection m_scroll;
+    QMetaObject::Connection m_state;
+    QMetaObject::Connection m_destroyed;
 };
 
 } // namespace korvane::db

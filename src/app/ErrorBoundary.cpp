@@ -1,0 +1,52 @@
+#include "app/ErrorBoundary.h"
+
+#include "db/paradox/ParadoxTypes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace korvane::app {
+
+namespace {
+
+ErrorReporter& reporterSlot() {
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+void defaultReport(QWidget* parent, const QString& message) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QMessageBox::critical(parent, QStringLiteral("Korvane"), message);
+        return;
+    }
+    std::fprintf(stderr, "Korvane: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+void setErrorReporter(ErrorReporter reporter) {
+    reporterSlot() = std::move(reporter);
+}
+
+void reportError(QWidget* parent, const QString& message) {
+    const ErrorReporter reporter = reporterSlot();
+    if (reporter)
+        reporter(parent, message);
+    else
+        defaultReport(parent, message);
+}
+
+QString currentErrorMessage() {
+    try {
+        throw;
+    } catch (const db::DbError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace korvane::app
