@@ -1,5 +1,7 @@
 #include "ui/ClickPanel.h"
 
+#include "ui/EventGuard.h"
+
 #include <QMouseEvent>
 
 namespace korvane::ui {
@@ -32,8 +34,8 @@ void ClickPanel::setBackgroundColor(const QColor& color) {
 
 void ClickPanel::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->button() == Qt::LeftButton;
-    emit mousePressed(event->button());
     event->accept();
+    runEvent(this, [&] { emit mousePressed(event->button()); });
 }
 
 void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -42,7 +44,7 @@ void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     event->accept();
     if (click)
-        emit clicked();
+        runEvent(this, [&] { emit clicked(); });
 }
 
 } // namespace korvane::ui

@@ -1,5 +1,7 @@
 #include "ui/DbImage.h"
 
+#include "ui/EventGuard.h"
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QImageReader>
@@ -97,8 +99,8 @@ void DbImage::paintEvent(QPaintEvent*) {
 
 void DbImage::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->button() == Qt::LeftButton;
-    emit mousePressed(event->button());
     event->accept();
+    runEvent(this, [&] { emit mousePressed(event->button()); });
 }
 
 void DbImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -107,7 +109,7 @@ void DbImage::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     event->accept();
     if (click)
-        emit clicked();
+        runEvent(this, [&] { emit clicked(); });
 }
 
 } // namespace korvane::ui

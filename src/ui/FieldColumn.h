@@ -5,6 +5,7 @@
 
 #include "db/dataset/Dataset.h"
 
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     void invalidate();
 
 private:
-    db::DataSource* m_source = nullptr;
+    QPointer<db::DataSource> m_source;
     QString m_field;
     mutable qint64 m_count = -1;
     mutable std::vector<QString> m_texts;

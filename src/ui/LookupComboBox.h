@@ -4,6 +4,7 @@
 // record's list field, or nothing when the key is not there.
 
 #include "db/dataset/Dataset.h"
+#include "ui/FieldColumn.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ public:
     // Setting the list source, the key value, or the list dataset (re)opening
     // looks the key up again.
     void setListSource(db::DataSource* source);
-    db::DataSource* listSource() const { return m_source; }
+    db::DataSource* listSource() const { return m_column.source(); }
     void setKeyField(const QString& field);
     QString keyField() const { return m_keyField; }
     void setListField(const QString& field);
@@ -59,12 +60,15 @@ protected:
 private:
     void lookUp();
     void showText(const QString& text);
-    void choose(qint64 row); // key of `row` becomes the key value; runs clicked()
+    // The record of `row` becomes current and its key the key value.
+    void choose(qint64 row);
+    void typeAhead(const QString& typed);
     void onStateChanged();
     void onPopupFinished(qint64 pickedRow);
     qint64 currentRow() const;
+    qint64 findKeyRow() const;
 
-    QPointer<db::DataSource> m_source;
+    FieldColumn m_column;
     QPointer<db::Dataset> m_seenDataset;
     bool m_seenActive = false;
     QString m_keyField;
@@ -72,6 +76,7 @@ private:
     QString m_text;
     qint64 m_row = -1; // row of the found record, -1 when none
     int m_dropDownRows = 9;
+    QMetaObject::Connection m_stateConn;
     LookupPopup* m_popup = nullptr;
     QString m_search;
     QElapsedTimer m_searchClock;

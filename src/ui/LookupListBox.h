@@ -64,9 +64,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     QSize sizeHint() const override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void choose(qint64 row, bool always);
+    // Moves the dataset to `row` (always when `move`, else only if it is
+    // elsewhere) and runs the click event.
+    void choose(qint64 row, bool move);
     void onStateChanged();
     void onRecordChanged();
     void updateScrollBar();

@@ -24,8 +24,12 @@ public:
 signals:
     void chosen(); // the click event: the button became checked
 
+protected:
+    void nextCheckState() override;
+
 private:
     QColor m_textColor;
+    bool m_userClick = false;
 };
 
 } // namespace korvane::ui
