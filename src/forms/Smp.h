@@ -48,6 +48,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -57,6 +58,7 @@ private:
     void Label1MouseLeave();
     void Panel1Click();
     void fitWidth();
+    void layOut();
 
     QPointer<QWidget> m_mainWindow;
     QString m_hint;
