@@ -6,28 +6,35 @@
 #include "db/paradox/ParadoxTypes.h"
 
 #include <QString>
-
 #include <memory>
+#include <optional>
 
 namespace korvane::db {
 
 struct TableInfo {
-    int fileVersion = 0;      // header byte 0x39 (3 = 3.0 ... 12 = 7.x)
-    bool keyed = false;       // file type 0 (indexed .DB)
-    int codePage = 0;         // DOS/Windows code page of alpha data (e.g. 437, 1252)
+    int fileVersion = 0; // header byte 0x39 (3 = 3.0 ... 12 = 7.x)
+    bool keyed = false;  // file type 0 (indexed .DB)
+    int keyFields = 0;   // fields in the primary key (the first ones)
+    int codePage = 0;    // DOS/Windows code page of alpha data (e.g. 437, 1252)
     bool encrypted = false;
     int recordSize = 0;
     int headerSize = 0;
-    int blockSize = 0;        // data block size in bytes
-    qint64 recordCount = 0;   // records actually found in the data-block chain
-    QString sortOrder;        // sort order name when stored, else empty
+    int blockSize = 0;      // data block size in bytes
+    qint64 recordCount = 0; // records actually found in the data-block chain
+    QString sortOrder;      // sort order name when stored, else empty
 };
 
 class ParadoxTable {
 public:
-    // Opens `dbPath`; the BLOB file is the same path with the extension .MB
-    // (any letter case) and is opened lazily on the first BLOB read.
+    // Opens `dbPath` (found without regard to letter case when the exact name
+    // is missing) and reads the .DB into memory. The BLOB file is the same
+    // path with the extension .MB (any letter case); it is opened on the first
+    // BLOB read and read piecewise, never whole.
     static std::unique_ptr<ParadoxTable> open(const QString& dbPath);
+    // The same over bytes in memory (tests, fuzzing). `name` stands for the
+    // file in error messages; without `mb` a BLOB read fails as a missing file.
+    static std::unique_ptr<ParadoxTable> openFromBytes(const QString& name, const QByteArray& db,
+                                                       std::optional<QByteArray> mb = {});
     virtual ~ParadoxTable() = default;
 
     virtual const QString& path() const = 0;
@@ -39,9 +46,14 @@ public:
     virtual qint64 recordCount() const = 0;
     // Records in stored order (the data-block chain order). Throws DbError.
     virtual Record record(qint64 index) const = 0;
+    // Same as record(), decoding into `into` and reusing the buffers of the
+    // strings it already holds: a scan over all records allocates little.
+    virtual void readRecord(qint64 index, Record& into) const = 0;
     // The whole value of a BLOB-kind field: inline part or BLOB-file contents.
     // Graphic BLOBs come back without their 8-byte prefix. Throws DbError.
     virtual QByteArray readBlob(const BlobRef& ref) const = 0;
+    // Text in the table's code page (memo contents) as Unicode.
+    virtual QString decodeText(const QByteArray& bytes) const = 0;
 };
 
 } // namespace korvane::db

@@ -17,23 +17,40 @@ bool isBlobType(FieldType type) {
 
 QString fieldTypeName(FieldType type) {
     switch (type) {
-    case FieldType::Alpha: return QStringLiteral("alpha");
-    case FieldType::Date: return QStringLiteral("date");
-    case FieldType::Short: return QStringLiteral("short");
-    case FieldType::Long: return QStringLiteral("long");
-    case FieldType::Currency: return QStringLiteral("currency");
-    case FieldType::Number: return QStringLiteral("number");
-    case FieldType::Logical: return QStringLiteral("logical");
-    case FieldType::Memo: return QStringLiteral("memo");
-    case FieldType::Blob: return QStringLiteral("blob");
-    case FieldType::FormattedMemo: return QStringLiteral("formatted memo");
-    case FieldType::Ole: return QStringLiteral("ole");
-    case FieldType::Graphic: return QStringLiteral("graphic");
-    case FieldType::Time: return QStringLiteral("time");
-    case FieldType::Timestamp: return QStringLiteral("timestamp");
-    case FieldType::AutoIncrement: return QStringLiteral("autoincrement");
-    case FieldType::Bcd: return QStringLiteral("bcd");
-    case FieldType::Bytes: return QStringLiteral("bytes");
+    case FieldType::Alpha:
+        return QStringLiteral("alpha");
+    case FieldType::Date:
+        return QStringLiteral("date");
+    case FieldType::Short:
+        return QStringLiteral("short");
+    case FieldType::Long:
+        return QStringLiteral("long");
+    case FieldType::Currency:
+        return QStringLiteral("currency");
+    case FieldType::Number:
+        return QStringLiteral("number");
+    case FieldType::Logical:
+        return QStringLiteral("logical");
+    case FieldType::Memo:
+        return QStringLiteral("memo");
+    case FieldType::Blob:
+        return QStringLiteral("blob");
+    case FieldType::FormattedMemo:
+        return QStringLiteral("formatted memo");
+    case FieldType::Ole:
+        return QStringLiteral("ole");
+    case FieldType::Graphic:
+        return QStringLiteral("graphic");
+    case FieldType::Time:
+        return QStringLiteral("time");
+    case FieldType::Timestamp:
+        return QStringLiteral("timestamp");
+    case FieldType::AutoIncrement:
+        return QStringLiteral("autoincrement");
+    case FieldType::Bcd:
+        return QStringLiteral("bcd");
+    case FieldType::Bytes:
+        return QStringLiteral("bytes");
     }
     return QStringLiteral("unknown (0x%1)").arg(static_cast<int>(type), 2, 16, QLatin1Char('0'));
 }

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-
 #include <cstdint>
 #include <stdexcept>
 #include <variant>
@@ -53,27 +52,41 @@ QString fieldTypeName(FieldType type);
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Alpha;
-    int size = 0; // bytes in the record (alpha: characters; BLOB kinds: inline part + 10)
+    int size = 0;     // bytes in the record (alpha: characters; BLOB kinds: inline part + 10;
+                      // BCD: always 17)
+    int decimals = 0; // BCD only: digits after the decimal point
 };
 
 // Where a BLOB value lives. Reading its bytes is a separate, on-demand step
 // (ParadoxTable::readBlob), so opening a table never touches the BLOB file.
 struct BlobRef {
-    std::uint32_t offset = 0;   // offset word as stored (block offset | sub-allocation index)
-    std::uint32_t length = 0;   // total length in bytes as stored
+    std::uint32_t offset = 0; // offset word as stored (block offset | sub-allocation index)
+    std::uint32_t length = 0; // total length in bytes as stored
     std::uint16_t modNumber = 0;
-    QByteArray inlineLeader;    // the part stored in the record itself
+    QByteArray inlineLeader; // the part stored in the record itself
     FieldType type = FieldType::Blob;
+
+    bool operator==(const BlobRef&) const = default;
 };
 
-// One field value of a record. monostate is NULL. Alpha and memo-kind text is
-// decoded to QString; Short/Long/AutoIncrement are qint64; Number/Currency are
-// double; Logical is bool; Bcd and Bytes come back raw as QByteArray; every
-// BLOB-kind field is a BlobRef (even when its bytes are all inline).
-using Value = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime,
-                           QDateTime, QByteArray, BlobRef>;
+// One field value of a record. monostate is NULL. Alpha text is decoded to
+// QString; Short/Long/AutoIncrement are qint64; Number/Currency are double;
+// Logical is bool; Time is milliseconds since midnight; Timestamp is a
+// QDateTime in Qt::UTC carrying the stored wall-clock value unchanged; Bcd and
+// Bytes come back raw (all the field's bytes) as QByteArray; every BLOB-kind
+// field is a BlobRef (even when its bytes are all inline; memo text is decoded
+// with ParadoxTable::decodeText).
+//
+// The format stores a blank value as all-zero bytes, so NULL and empty cannot
+// be told apart for alpha text and BLOBs: an empty string or an empty BLOB is
+// written, and read back, as NULL. For numbers, dates and logicals NULL is
+// distinct from every value (0, false, ...).
+using Value = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime, QDateTime,
+                           QByteArray, BlobRef>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 using Record = std::vector<Value>;
 

@@ -1,0 +1,141 @@
+#include "db/paradox/ParadoxBlobFile.h"
+
+#include "db/paradox/ParadoxFormat.h"
+#include "db/paradox/ParadoxHeader.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace korvane::db::detail {
+
+namespace {
+
+class FileSource : public BlobSource {
+public:
+    FileSource(const QString& path) : m_file(path) {}
+    bool open() {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        m_size = m_file.size();
+        return true;
+    }
+    qint64 size() const override { return m_size; }
+    void readAt(qint64 pos, char* into, qint64 len) const override {
+        const int fd = m_file.handle();
+        while (len > 0) {
+            const ssize_t n = ::pread(fd, into, static_cast<size_t>(len), pos);
+            if (n <= 0)
+                fail(m_file.fileName(), QStringLiteral("read error at offset %1").arg(pos));
+            into += n;
+            pos += n;
+            len -= n;
+        }
+    }
+
+private:
+    QFile m_file;
+    qint64 m_size = 0;
+};
+
+class MemorySource : public BlobSource {
+public:
+    explicit MemorySource(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    qint64 size() const override { return m_bytes.size(); }
+    void readAt(qint64 pos, char* into, qint64 len) const override {
+        std::memcpy(into, m_bytes.constData() + pos, static_cast<size_t>(len));
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+void checkHeaderBlock(const BlobSource& mb, const QString& name) {
+    if (mb.size() < kMbBlockSize)
+        fail(name, QStringLiteral("BLOB file too short (%1 bytes)").arg(mb.size()));
+    char type = 0;
+    mb.readAt(0, &type, 1);
+    if (type != kMbHeaderBlock)
+        fail(name, QStringLiteral("not a BLOB file (first block has type %1)").arg(int(type)));
+}
+
+} // namespace
+
+std::unique_ptr<BlobSource> openBlobFile(const QString& path) {
+    auto file = std::make_unique<FileSource>(path);
+    if (!file->open())
+        fail(path, QStringLiteral("cannot open BLOB file"));
+    checkHeaderBlock(*file, path);
+    return file;
+}
+
+std::unique_ptr<BlobSource> blobBytes(const QString& name, QByteArray bytes) {
+    auto mem = std::make_unique<MemorySource>(std::move(bytes));
+    checkHeaderBlock(*mem, name);
+    return mem;
+}
+
+QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref) {
+    const qint64 block = ref.offset & 0xFFFFFF00u;
+    const int index = static_cast<int>(ref.offset & 0xFF);
+    if (block < kMbBlockSize || block % kMbBlockSize != 0 || block + kMbBlockSize > mb.size())
+        fail(mbName, QStringLiteral("BLOB offset %1 lies outside the BLOB file (%2 bytes)")
+                         .arg(block)
+                         .arg(mb.size()));
+    char head[kSubAllocTable + 5 * kSubAllocEntries];
+    mb.readAt(block, head, sizeof head);
+    const int type = static_cast<unsigned char>(head[0]);
+    const qint64 chunks = le16(head + 1);
+    if (chunks == 0 || block + chunks * kMbBlockSize > mb.size())
+        fail(mbName, QStringLiteral("BLOB block at %1 runs past the end of the file").arg(block));
+    const int wantType = index == 0xFF ? kMbSingleBlock : kMbSubAllocBlock;
+    if (type != wantType)
+        fail(mbName, QStringLiteral("block at %1 has type %2, expected %3")
+                         .arg(block)
+                         .arg(type)
+                         .arg(wantType));
+
+    qint64 start = 0;
+    qint64 length = 0;
+    int modNumber = 0;
+    if (type == kMbSingleBlock) {
+        length = le32(head + 3);
+        modNumber = le16(head + 7);
+        start = block + kMbSingleHeader;
+        if (kMbSingleHeader + length > chunks * kMbBlockSize)
+            fail(mbName, QStringLiteral("BLOB at %1 is longer than its block").arg(block));
+    } else {
+        if (index >= kSubAllocEntries)
+            fail(
+                mbName,
+                QStringLiteral("sub-allocation index %1 out of range at %2").arg(index).arg(block));
+        const char* e = head + kSubAllocTable + 5 * index;
+        const int dataOffset = static_cast<unsigned char>(e[0]) * kSubAllocChunk;
+        const int usedChunks = static_cast<unsigned char>(e[1]);
+        const int lastChunk = static_cast<unsigned char>(e[4]);
+        modNumber = le16(e + 2);
+        if (dataOffset == 0 || lastChunk == 0)
+            fail(mbName, QStringLiteral("BLOB %1 in block %2 was deleted").arg(index).arg(block));
+        length = qint64(usedChunks - 1) * kSubAllocChunk + lastChunk;
+        if (usedChunks == 0 || lastChunk > kSubAllocChunk || dataOffset < kSubAllocDataStart ||
+            dataOffset + length > kMbBlockSize)
+            fail(mbName, QStringLiteral("BLOB %1 in block %2 has an impossible place or length")
+                             .arg(index)
+                             .arg(block));
+        start = block + dataOffset;
+    }
+    if (length != ref.length)
+        fail(mbName, QStringLiteral("BLOB at %1 holds %2 bytes, its record says %3")
+                         .arg(ref.offset)
+                         .arg(length)
+                         .arg(ref.length));
+    if (modNumber != ref.modNumber)
+        fail(mbName, QStringLiteral("BLOB at %1 has modification number %2, its record says %3")
+                         .arg(ref.offset)
+                         .arg(modNumber)
+                         .arg(ref.modNumber));
+    QByteArray out(length, Qt::Uninitialized);
+    mb.readAt(start, out.data(), length);
+    return out;
+}
+
+} // namespace korvane::db::detail

@@ -1,0 +1,254 @@
+#include "db/paradox/ParadoxTable.h"
+
+#include "db/paradox/ParadoxBlobFile.h"
+#include "db/paradox/ParadoxFormat.h"
+#include "db/paradox/ParadoxHeader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace korvane::db {
+
+using namespace detail;
+
+namespace {
+
+// The file in `dir` named `fileName` without regard to letter case; empty when none.
+QString findCaseInsensitive(const QString& dir, const QString& fileName) {
+    const QDir d(dir);
+    if (d.exists(fileName))
+        return d.filePath(fileName);
+    const QStringList entries = d.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return d.filePath(entry);
+    return {};
+}
+
+// Copies into `dst`, reusing its buffer when it owns one.
+void assignBytes(QByteArray& dst, const char* p, qsizetype n) {
+    dst.resize(n);
+    if (n > 0)
+        std::memcpy(dst.data(), p, static_cast<size_t>(n));
+}
+
+class Table final : public ParadoxTable {
+public:
+    Table(QString path, QByteArray db, ParsedTable parsed)
+        : m_path(std::move(path)), m_db(std::move(db)), m_t(std::move(parsed)) {}
+
+    // Opened from memory: the BLOB file is `mbBytes`, never a file on disk.
+    bool fromBytes = false;
+    std::optional<QByteArray> mbBytes;
+
+    const QString& path() const override { return m_path; }
+    const TableInfo& info() const override { return m_t.info; }
+    const std::vector<FieldDef>& fields() const override { return m_t.fields; }
+    int fieldIndex(const QString& name) const override {
+        for (size_t i = 0; i < m_t.fields.size(); ++i)
+            if (m_t.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+    qint64 recordCount() const override { return m_t.info.recordCount; }
+
+    Record record(qint64 index) const override {
+        Record r(m_t.fields.size());
+        readRecord(index, r);
+        return r;
+    }
+
+    void readRecord(qint64 index, Record& into) const override {
+        const char* rec = recordData(index);
+        into.resize(m_t.fields.size());
+        for (size_t i = 0; i < m_t.fields.size(); ++i)
+            decodeField(index, static_cast<int>(i), rec + m_t.fieldOffsets[i], into[i]);
+    }
+
+    QByteArray readBlob(const BlobRef& ref) const override {
+        QByteArray stored;
+        if (ref.offset == 0) {
+            if (ref.length > static_cast<std::uint32_t>(ref.inlineLeader.size()))
+                fail(m_path, QStringLiteral("BLOB of %1 bytes has neither a BLOB-file place nor "
+                                            "room in its record")
+                                 .arg(ref.length));
+            stored = ref.inlineLeader.left(ref.length);
+        } else {
+            stored = readStoredBlob(blobSource(), m_mbName, ref);
+        }
+        if (ref.type == FieldType::Graphic) {
+            if (stored.size() < kGraphicPrefix)
+                fail(m_path, QStringLiteral("graphic BLOB of %1 bytes is shorter than its prefix")
+                                 .arg(stored.size()));
+            stored.remove(0, kGraphicPrefix);
+        }
+        return stored;
+    }
+
+    QString decodeText(const QByteArray& bytes) const override {
+        return m_t.codePage->decode(bytes.constData(), bytes.size());
+    }
+
+private:
+    const char* recordData(qint64 index) const {
+        if (index < 0 || index >= m_t.info.recordCount)
+            fail(m_path, QStringLiteral("record %1 out of range (%2 records)")
+                             .arg(index)
+                             .arg(m_t.info.recordCount));
+        const auto it =
+            std::upper_bound(m_t.blocks.begin(), m_t.blocks.end(), index,
+                             [](qint64 i, const BlockSpan& b) { return i < b.firstRecord; });
+        const BlockSpan& b = *(it - 1);
+        return m_db.constData() + b.offset + (index - b.firstRecord) * m_t.info.recordSize;
+    }
+
+    [[noreturn]] void badValue(qint64 record, int field, const char* what) const {
+        fail(m_path, QStringLiteral("record %1, field %2: %3")
+                         .arg(record)
+                         .arg(m_t.fields[static_cast<size_t>(field)].name, QLatin1String(what)));
+    }
+
+    void decodeField(qint64 record, int field, const char* p, Value& out) const {
+        const FieldDef& f = m_t.fields[static_cast<size_t>(field)];
+        if (f.type == FieldType::Alpha) {
+            const void* nul = std::memchr(p, 0, static_cast<size_t>(f.size));
+            const qsizetype len = nul ? static_cast<const char*>(nul) - p : f.size;
+            if (len == 0) {
+                out = std::monostate{};
+                return;
+            }
+            if (!std::holds_alternative<QString>(out))
+                out = QString();
+            m_t.codePage->decodeInto(p, len, std::get<QString>(out));
+            return;
+        }
+        if (isBlobType(f.type)) {
+            decodeBlobRef(f, p, out);
+            return;
+        }
+        if (allZero(p, f.size)) {
+            out = std::monostate{};
+            return;
+        }
+        switch (f.type) {
+        case FieldType::Short:
+        case FieldType::Long:
+        case FieldType::AutoIncrement:
+            out = decodeInt(p, f.size);
+            return;
+        case FieldType::Number:
+        case FieldType::Currency:
+            out = decodeDouble(p);
+            return;
+        case FieldType::Logical:
+            out = (static_cast<unsigned char>(p[0]) & 0x7F) != 0;
+            return;
+        case FieldType::Date: {
+            const QDate d = QDate::fromJulianDay(decodeInt(p, 4) + kJulianDayOffset);
+            if (!d.isValid())
+                badValue(record, field, "invalid date");
+            out = d;
+            return;
+        }
+        case FieldType::Time: {
+            const qint64 ms = decodeInt(p, 4);
+            if (ms < 0 || ms >= kMsPerDay)
+                badValue(record, field, "invalid time");
+            out = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+            return;
+        }
+        case FieldType::Timestamp: {
+            const double ms = decodeDouble(p);
+            // QDate covers far more; this keeps the arithmetic exact.
+            if (!std::isfinite(ms) || std::fabs(ms) > 1e17)
+                badValue(record, field, "invalid timestamp");
+            const auto total = static_cast<qint64>(std::floor(ms));
+            const qint64 days =
+                total >= 0 ? total / kMsPerDay : -((-total + kMsPerDay - 1) / kMsPerDay);
+            const qint64 rest = total - days * kMsPerDay;
+            out = QDateTime(QDate::fromJulianDay(days + kJulianDayOffset),
+                            QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)), Qt::UTC);
+            return;
+        }
+        default: // Bcd, Bytes: raw
+            if (!std::holds_alternative<QByteArray>(out))
+                out = QByteArray();
+            assignBytes(std::get<QByteArray>(out), p, f.size);
+            return;
+        }
+    }
+
+    void decodeBlobRef(const FieldDef& f, const char* p, Value& out) const {
+        const int leader = f.size - kBlobDescriptor;
+        const char* d = p + leader;
+        const std::uint32_t length = le32(d + 4);
+        if (length == 0) {
+            out = std::monostate{};
+            return;
+        }
+        if (!std::holds_alternative<BlobRef>(out))
+            out = BlobRef();
+        BlobRef& ref = std::get<BlobRef>(out);
+        ref.offset = le32(d);
+        ref.length = length;
+        ref.modNumber = le16(d + 8);
+        ref.type = f.type;
+        assignBytes(ref.inlineLeader, p, std::min<qint64>(leader, static_cast<qint64>(length)));
+    }
+
+    const BlobSource& blobSource() const {
+        if (m_mb)
+            return *m_mb;
+        if (fromBytes) {
+            if (!mbBytes)
+                fail(m_path, QStringLiteral("BLOB file is missing"));
+            m_mbName = m_path + QStringLiteral(" (BLOB file)");
+            m_mb = blobBytes(m_mbName, *mbBytes);
+            return *m_mb;
+        }
+        const QFileInfo db(m_path);
+        const QString wanted = db.completeBaseName() + QStringLiteral(".MB");
+        const QString found = findCaseInsensitive(db.absolutePath(), wanted);
+        if (found.isEmpty())
+            fail(m_path, QStringLiteral("BLOB file %1 is missing").arg(wanted));
+        m_mbName = found;
+        m_mb = openBlobFile(found);
+        return *m_mb;
+    }
+
+    QString m_path;
+    QByteArray m_db;
+    ParsedTable m_t;
+    mutable std::unique_ptr<BlobSource> m_mb;
+    mutable QString m_mbName;
+};
+
+} // namespace
+
+std::unique_ptr<ParadoxTable> ParadoxTable::open(const QString& dbPath) {
+    const QFileInfo fi(dbPath);
+    QString path = findCaseInsensitive(fi.absolutePath(), fi.fileName());
+    if (path.isEmpty())
+        fail(dbPath, QStringLiteral("table file not found"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot open: %1").arg(file.errorString()));
+    QByteArray db = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(path, QStringLiteral("read error: %1").arg(file.errorString()));
+    ParsedTable parsed = parseTable(db, path);
+    return std::make_unique<Table>(path, std::move(db), std::move(parsed));
+}
+
+std::unique_ptr<ParadoxTable> ParadoxTable::openFromBytes(const QString& name, const QByteArray& db,
+                                                          std::optional<QByteArray> mb) {
+    ParsedTable parsed = parseTable(db, name);
+    auto table = std::make_unique<Table>(name, db, std::move(parsed));
+    table->fromBytes = true;
+    table->mbBytes = std::move(mb);
+    return table;
+}
+
+} // namespace korvane::db
