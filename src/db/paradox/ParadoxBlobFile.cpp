@@ -77,7 +77,9 @@ std::unique_ptr<BlobSource> blobBytes(const QString& name, QByteArray bytes) {
 QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref) {
     const qint64 block = ref.offset & 0xFFFFFF00u;
     const int index = static_cast<int>(ref.offset & 0xFF);
-    if (block < kMbBlockSize || block % kMbBlockSize != 0 || block + kMbBlockSize > mb.size())
+    if (block % kMbBlockSize != 0)
+        fail(mbName, QStringLiteral("BLOB offset %1 is not at a block boundary").arg(block));
+    if (block < kMbBlockSize || block + kMbBlockSize > mb.size())
         fail(mbName, QStringLiteral("BLOB offset %1 lies outside the BLOB file (%2 bytes)")
                          .arg(block)
                          .arg(mb.size()));
