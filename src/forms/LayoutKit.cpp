@@ -1,0 +1,95 @@
+#include "forms/LayoutKit.h"
+
+#include "forms/PictureBox.h"
+
+#include <QLabel>
+
+namespace korvane::forms {
+
+QFont uiFont(Face face, int pixelSize, bool bold) {
+    QFont font;
+    if (face == Face::Arial)
+        font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    else
+        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                          QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                          QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setColours(QWidget* widget, const QColor& text, const QColor& background) {
+    QPalette pal = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (text.isValid()) {
+            pal.setColor(group, QPalette::WindowText, text);
+            pal.setColor(group, QPalette::Text, text);
+            pal.setColor(group, QPalette::ButtonText, text);
+        }
+        if (background.isValid()) {
+            pal.setColor(group, QPalette::Window, background);
+            pal.setColor(group, QPalette::Base, background);
+            pal.setColor(group, QPalette::Button, background);
+        }
+    }
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(background.isValid());
+}
+
+QFrame* makePanel(QWidget* parent, const char* name, const QRect& place, const QColor& colour,
+                  Bevel bevel) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(place);
+    setColours(panel, QColor(), colour);
+    if (bevel != Bevel::None) {
+        panel->setFrameStyle(QFrame::Panel |
+                             (bevel == Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
+        panel->setLineWidth(1);
+    }
+    return panel;
+}
+
+QFrame* makeBevel(QWidget* parent, const char* name, const QRect& place, Bevel bevel) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setGeometry(place);
+    line->setFrameStyle((place.width() < place.height() ? QFrame::VLine : QFrame::HLine) |
+                        (bevel == Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
+    pal.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    pal.setColor(QPalette::Mid, QColor(0x40, 0x40, 0x40));
+    line->setPalette(pal);
+    return line;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& pos,
+                  const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    setColours(label, colour);
+    // Wide enough for any later text: the label is transparent, so the spare
+    // width shows nothing.
+    const QSize hint = label->sizeHint();
+    label->setGeometry(pos.x(), pos.y(), qMax(hint.width(), parent->width() - pos.x()),
+                       hint.height());
+    return label;
+}
+
+PictureBox* makeImage(QWidget* parent, const char* name, const QRect& place, const QString& picture,
+                      bool stretch, bool centred) {
+    auto* image = new PictureBox(parent);
+    image->setObjectName(QLatin1String(name));
+    image->setGeometry(place);
+    image->setStretch(stretch);
+    image->setCentred(centred);
+    if (!picture.isEmpty())
+        image->setPicture(layoutPicture(picture));
+    return image;
+}
+
+} // namespace korvane::forms

@@ -1,0 +1,60 @@
+#include "forms/PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvane::forms {
+
+// No background of its own: the parent shows where the picture is
+// transparent or does not reach.
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(const QImage& picture) {
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::setStretch(bool on) {
+    m_stretch = on;
+    update();
+}
+
+void PictureBox::setCentred(bool on) {
+    m_centred = on;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_stretch) {
+        painter.drawImage(rect(), m_picture);
+        return;
+    }
+    QRect target(QPoint(0, 0), m_picture.size());
+    if (m_centred)
+        target.moveCenter(rect().center());
+    painter.drawImage(target, m_picture);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+QImage layoutPicture(const QString& name) {
+    return QImage(QStringLiteral(":/layout/%1.png").arg(name));
+}
+
+} // namespace korvane::forms

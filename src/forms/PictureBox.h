@@ -1,0 +1,45 @@
+#pragma once
+// A still picture of the window's layout: drawn stretched over the control or
+// centred at its own size, with a click. A picture that is missing draws
+// nothing, so the layout stands even without its pictures.
+
+#include <QImage>
+#include <QWidget>
+
+namespace korvane::forms {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return m_picture; }
+
+    // Stretched: fills the control, aspect ratio not kept. Otherwise drawn at
+    // its own size, centred when `centred`, else at the top left corner.
+    void setStretch(bool on);
+    bool stretch() const { return m_stretch; }
+    void setCentred(bool on);
+    bool centred() const { return m_centred; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_picture;
+    bool m_stretch = false;
+    bool m_centred = false;
+    bool m_pressed = false;
+};
+
+// A picture of the layout set, by name ("strip", "sep", ...); a null image
+// when the set does not have it.
+QImage layoutPicture(const QString& name);
+
+} // namespace korvane::forms
