@@ -1,0 +1,157 @@
+#include "forms/Formloup.h"
+#include "tools/MagnifierPictures.h"
+#include "tools/ScreenCapture.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using namespace korvane::tools;
+using korvane::forms::Formloup;
+
+QImage noiseCapture(int seed) {
+    QImage capture(kCaptureSize, kCaptureSize, QImage::Format_RGB32);
+    unsigned state = static_cast<unsigned>(seed) * 2654435761U + 1;
+    for (int y = 0; y < kCaptureSize; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(capture.scanLine(y));
+        for (int x = 0; x < kCaptureSize; ++x) {
+            state = state * 1664525U + 1013904223U;
+            row[x] = 0xff000000U | (state >> 8);
+        }
+    }
+    return capture;
+}
+
+// The per-byte blend over one whole picture (207 rows of 828 bytes).
+void BM_BlendPicture(benchmark::State& state) {
+    constexpr std::size_t rowBytes = kLensSize * 4;
+    std::vector<unsigned char> im(rowBytes * kLensSize, 90), lum(im.size(), 200), wi(im.size(), 30),
+        out(im.size());
+    for (auto _ : state) {
+        for (std::size_t y = 0; y < kLensSize; ++y) {
+            blendLensRow(out.data() + y * rowBytes, im.data() + y * rowBytes,
+                         lum.data() + y * rowBytes, wi.data() + y * rowBytes, rowBytes);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * im.size()));
+}
+BENCHMARK(BM_BlendPicture);
+
+// Stretch by repetition and blend, from a 103 x 103 capture.
+void BM_Compose(benchmark::State& state) {
+    MagnifierPictures pictures;
+    const QImage a = noiseCapture(1);
+    const QImage b = noiseCapture(2);
+    bool flip = false;
+    for (auto _ : state) {
+        pictures.compose(flip ? a : b);
+        flip = !flip;
+        benchmark::DoNotOptimize(pictures.im().constBits());
+    }
+}
+BENCHMARK(BM_Compose);
+
+// Reading 103 x 103 pixels of the screen through Qt.
+void BM_GrabScreenRect(benchmark::State& state) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (auto _ : state) {
+        QImage shot = grabScreenRect(screen, QRect(100, 100, kCaptureSize, kCaptureSize));
+        benchmark::DoNotOptimize(shot.constBits());
+    }
+}
+BENCHMARK(BM_GrabScreenRect);
+
+// A picture to magnify, and the disc open beside it.
+struct Scene {
+    QWidget board;
+    QWidget main;
+    std::unique_ptr<Formloup> loupe;
+
+    Scene() {
+        QPalette p = board.palette();
+        p.setBrush(QPalette::Window, QBrush(noiseCapture(3).scaled(400, 400)));
+        board.setPalette(p);
+        board.setAutoFillBackground(true);
+        board.setGeometry(0, 0, 400, 400);
+        board.show();
+        main.setGeometry(450, 0, 200, 200);
+        loupe = std::make_unique<Formloup>(&main);
+        loupe->openLoupe();
+        QCursor::setPos(200, 200);
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+};
+
+// One capture tick with its repaint (what a 10 ms tick costs this process).
+void BM_CaptureTick(benchmark::State& state) {
+    Scene scene;
+    scene.loupe->Timer1->stop();
+    scene.loupe->Timer2->stop();
+    for (auto _ : state) {
+        scene.loupe->Timer1Timer();
+        scene.loupe->repaint(0, 0, kLensSize, kLensSize);
+    }
+    scene.loupe->close();
+}
+BENCHMARK(BM_CaptureTick);
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto sec = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
+
+// The magnifier open with its own timers for one second per iteration; the
+// counter is this process's CPU time per second of magnifying, in per cent
+// of one core.
+void BM_MagnifyOneSecond(benchmark::State& state) {
+    Scene scene;
+    double cpu = 0;
+    double wall = 0;
+    int ticks = 0;
+    QObject::connect(scene.loupe->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(1000, [] { QCoreApplication::exit(); });
+        QCoreApplication::exec();
+        wall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        cpu += cpuSeconds() - before;
+    }
+    scene.loupe->close();
+    state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
+    state.counters["ticks_per_s"] = ticks / wall;
+}
+BENCHMARK(BM_MagnifyOneSecond)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "forms/Formloup.h"
+
+#include "tools/ScreenCapture.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QtGlobal>
+
+namespace korvane::forms {
+
+using tools::kCaptureSize;
+using tools::kLensSize;
+
+Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Formloup"));
+    setFixedSize(433, 275);
+    // The disc owns its pixels: no background fill between ticks.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Closing only hides it; it never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // A passive display: showing it leaves the keyboard with the main window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMask(QRegion(0, 0, kLensSize, kLensSize, QRegion::Ellipse));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, &Formloup::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(20);
+    connect(Timer2, &QTimer::timeout, this, &Formloup::Timer2Timer);
+
+    if (mainWindow != nullptr) {
+        const QRect main = mainWindow->frameGeometry();
+        move(main.left() + main.width() + 20, main.top());
+    }
+}
+
+void Formloup::openLoupe() {
+    show();
+    Timer1->start();
+    Timer2->start();
+}
+
+void Formloup::Timer1Timer() {
+    if (No) {
+        return;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QPoint origin = tools::captureOrigin(QCursor::pos(screen) - area.topLeft(), area.size());
+    const QImage capture =
+        tools::grabScreenRect(screen, QRect(origin, QSize(kCaptureSize, kCaptureSize)));
+    if (capture.isNull()) {
+        // Wayland, or a screen smaller than the capture: keep the last look.
+        if (!captureFailureReported_) {
+            qWarning("Magnifier: the screen cannot be read in this session (X11 is needed)");
+            captureFailureReported_ = true;
+        }
+        return;
+    }
+    pictures_.compose(capture);
+    update(0, 0, kLensSize, kLensSize);
+}
+
+void Formloup::Timer2Timer() {
+    No = true;
+    // The disc shows exactly `im` as the last capture tick left it.
+    pictures_.snapshot();
+    No = false;
+}
+
+void Formloup::FormClose() {
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void Formloup::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void Formloup::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, pictures_.im());
+}
+
+// Every press drags the window, like a press on a title bar; no click ever
+// reaches anything else.
+void Formloup::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Formloup::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (dragOffset_ && (event->buttons() & Qt::LeftButton) != 0) {
+        move(event->globalPosition().toPoint() - *dragOffset_);
+    }
+}
+
+void Formloup::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        dragOffset_.reset();
+    }
+}
+
+void Formloup::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+MagnifierController::MagnifierController(QAction* magnifier1, QAction* magnifier2, Formloup* loupe,
+                                         QObject* parent)
+    : QObject(parent), magnifier1_(magnifier1), magnifier2_(magnifier2), loupe_(loupe) {
+    for (QAction* item : {magnifier1_, magnifier2_}) {
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item] { Magnifier1Click(item); });
+    }
+}
+
+void MagnifierController::Magnifier1Click(QAction* sender) {
+    // Qt has already toggled a checkable sender, so its tick is the new one.
+    const bool ticked = sender != nullptr ? sender->isChecked() : !magnifier1_->isChecked();
+    magnifier1_->setChecked(ticked);
+    magnifier2_->setChecked(ticked);
+}
+
+void MagnifierController::mtpicClick() {
+    if (loupe_->isVisible()) {
+        loupe_->close();
+    } else if (magnifier1_->isChecked()) {
+        loupe_->openLoupe();
+    }
+}
+
+} // namespace korvane::forms

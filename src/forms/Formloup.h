@@ -1,0 +1,81 @@
+#pragma once
+
+#include "tools/MagnifierPictures.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+class QAction;
+class QTimer;
+
+namespace korvane::forms {
+
+// The magnifier: a borderless disc of 207 pixels that shows the screen
+// around the pointer enlarged about two times, shaded by a glass rim and
+// smoothed by an after-glow. Created hidden; closing only hides it.
+class Formloup : public QWidget {
+    Q_OBJECT
+
+public:
+    // Placed beside `mainWindow` (its left + width + 20, same top) as it
+    // stands now.
+    explicit Formloup(QWidget* mainWindow);
+
+    // Shows the disc where it was last placed and starts both ticks.
+    void openLoupe();
+
+    // Capture tick: screen around the pointer -> im -> the disc.
+    void Timer1Timer();
+    // Snapshot tick: what the disc shows -> wi.
+    void Timer2Timer();
+
+    QTimer* Timer1 = nullptr; // capture, 10 ms
+    QTimer* Timer2 = nullptr; // snapshot, 20 ms
+    bool No = false;          // set while a snapshot is taken
+
+    const tools::MagnifierPictures& pictures() const { return pictures_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void FormClose();
+
+    tools::MagnifierPictures pictures_;
+    // Press point relative to the window, while we move the window ourselves
+    // (no window manager to do it).
+    std::optional<QPoint> dragOffset_;
+    bool captureFailureReported_ = false;
+};
+
+// The main window's magnifier handlers: the "&Enable Magnifier" items of both
+// menus and the click of both page viewers.
+class MagnifierController : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes both items checkable and binds their `triggered` to
+    // Magnifier1Click; the viewers' clicks are bound by the caller to
+    // mtpicClick.
+    MagnifierController(QAction* magnifier1, QAction* magnifier2, Formloup* loupe,
+                        QObject* parent = nullptr);
+
+    // Inverts Magnifier1's tick and gives Magnifier2 the same. `sender` is
+    // the item clicked, already toggled by Qt; nullptr inverts Magnifier1.
+    void Magnifier1Click(QAction* sender = nullptr);
+    // Closes an open magnifier; otherwise opens it if Magnifier1 is ticked.
+    void mtpicClick();
+
+private:
+    QAction* magnifier1_;
+    QAction* magnifier2_;
+    Formloup* loupe_;
+};
+
+} // namespace korvane::forms

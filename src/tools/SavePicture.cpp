@@ -1,0 +1,101 @@
+#include "tools/SavePicture.h"
+
+#include "tools/ScreenCapture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QThread>
+
+namespace korvane::tools {
+
+const QString DialogSavePictureUi::kFilter = QStringLiteral("Bitmap File(*.bmp)");
+
+QString proposedShotName(const QDateTime& when) {
+    return QStringLiteral("guishot_") + when.toString(QStringLiteral("MM-dd-yyyy-HHmmss")) +
+           QStringLiteral(".bmp");
+}
+
+QString withBmpExtension(const QString& chosen) {
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
+    const bool hasBmp =
+        dot > slash && chosen.mid(dot).compare(QLatin1String(".bmp"), Qt::CaseInsensitive) == 0;
+    return hasBmp ? chosen : chosen + QStringLiteral(".bmp");
+}
+
+void writeBmp(const QImage& picture, const QString& path) {
+    const auto fail = [&path](const QString& why) {
+        throw SavePictureError(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why).toStdString());
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(file.errorString());
+    }
+    QImageWriter writer(&file, "bmp");
+    if (!writer.write(picture)) {
+        // A failed device write says more than the writer's generic message.
+        fail(file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString());
+    }
+    if (!file.commit()) {
+        fail(file.errorString());
+    }
+}
+
+std::optional<QString> DialogSavePictureUi::chooseFile(const QString& proposed) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The replace question comes after the ".bmp" rule, about the file that
+    // will really be written.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(kFilter);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool DialogSavePictureUi::confirmReplace(const QString& path) {
+    const auto answer =
+        QMessageBox::warning(parent_, QApplication::applicationDisplayName(),
+                             QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(path).fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePictureUi& ui) {
+    QString proposed = proposedShotName(now);
+    for (;;) {
+        const std::optional<QString> chosen = ui.chooseFile(proposed);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        const QString path = withBmpExtension(*chosen);
+        if (!QFileInfo::exists(path) || ui.confirmReplace(path)) {
+            writeBmp(shot, path);
+            return path;
+        }
+        // Declined: back to the dialog with the same name to pick another.
+        proposed = *chosen;
+    }
+}
+
+void Savepicture1Click(QWidget* mainWindow) {
+    QThread::msleep(500);
+    const QImage shot = CaptureForegroundWindow(mainWindow);
+    if (shot.isNull()) {
+        throw SavePictureError("The screen cannot be read in this session (X11 is needed).");
+    }
+    DialogSavePictureUi ui(mainWindow);
+    saveShot(shot, QDateTime::currentDateTime(), ui);
+}
+
+} // namespace korvane::tools

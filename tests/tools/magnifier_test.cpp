@@ -1,0 +1,464 @@
+#include "forms/Formloup.h"
+#include "tools/LensShading.h"
+#include "tools/MagnifierPictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using namespace korvane::tools;
+using korvane::forms::Formloup;
+using korvane::forms::MagnifierController;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "magnifier_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt down during static destruction crashes.
+    static auto* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// Grey level of the shading picture between pixels, bilinearly.
+double sampleLum(const QImage& lum, double x, double y) {
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0;
+    const double fy = y - y0;
+    const auto at = [&lum](int px, int py) {
+        return static_cast<double>(lum.constScanLine(py)[px]);
+    };
+    const int x1 = std::min(x0 + 1, kLensSize - 1);
+    const int y1 = std::min(y0 + 1, kLensSize - 1);
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) +
+           fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
+}
+
+TEST(LensShading, MatchesTheRimSamplesAlongEveryRay) {
+    constexpr std::array<int, 9> distance{70, 75, 80, 85, 90, 95, 100, 102, 103};
+    struct Ray {
+        const char* name;
+        std::vector<std::pair<double, double>> directions;
+        std::array<int, 9> values;
+    };
+    const double d = std::sqrt(0.5);
+    const std::vector<Ray> rays{
+        {"upper left", {{-d, -d}}, {128, 129, 137, 157, 200, 231, 251, 252, 238}},
+        {"left, up", {{-1, 0}, {0, -1}}, {128, 128, 129, 140, 168, 208, 239, 246, 248}},
+        {"upper right, lower left",
+         {{d, -d}, {-d, d}},
+         {128, 128, 128, 128, 128, 128, 143, 152, 160}},
+        {"right, down", {{1, 0}, {0, 1}}, {128, 128, 126, 115, 87, 47, 19, 17, 18}},
+        {"lower right", {{d, d}}, {128, 127, 118, 98, 53, 23, 4, 4, 18}},
+    };
+    const QImage lum = makeLensShading();
+    ASSERT_EQ(lum.size(), QSize(kLensSize, kLensSize));
+    ASSERT_EQ(lum.format(), QImage::Format_Grayscale8);
+    const double c = kLensSize / 2;
+    for (const Ray& ray : rays) {
+        for (const auto& [dx, dy] : ray.directions) {
+            for (std::size_t i = 0; i < distance.size(); ++i) {
+                const double got = sampleLum(lum, c + dx * distance[i], c + dy * distance[i]);
+                EXPECT_NEAR(got, ray.values[i], 4.0)
+                    << ray.name << " (" << dx << ", " << dy << ") at " << distance[i];
+            }
+        }
+    }
+}
+
+TEST(LensShading, NeutralOutsideTheRimAndSymmetricAboutTheLitDiagonal) {
+    const QImage lum = makeLensShading();
+    const auto at = [&lum](int x, int y) { return lum.constScanLine(y)[x]; };
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {206, 0}, {0, 206}, {206, 206}, {103, 103}, {60, 103}}) {
+        EXPECT_EQ(at(x, y), kLensNeutral) << x << "," << y;
+    }
+    for (int y = 0; y < kLensSize; ++y) {
+        for (int x = 0; x < y; ++x) {
+            ASSERT_EQ(at(x, y), at(y, x)) << x << "," << y;
+        }
+    }
+}
+
+TEST(LensBlend, ByteCases) {
+    struct Case {
+        int captured, lum, earlier, expected;
+        const char* what;
+    };
+    const std::array<Case, 7> cases{{
+        {250, 252, 255, 255, "250 under 252 clamps to t=255"},
+        {250, 252, 0, 127, "t=255 averaged with 0 rounds down"},
+        {250, 4, 126, 126, "250 under 4 gives t=126"},
+        {250, 128, 250, 250, "neutral rim leaves 250"},
+        {250, 128, 251, 250, "501/2 rounds down"},
+        {3, 0, 1, 0, "below zero clamps to t=0"},
+        {0, 255, 0, 63, "t=127"},
+    }};
+    for (const Case& c : cases) {
+        EXPECT_EQ(blendLensByte(static_cast<unsigned char>(c.captured),
+                                static_cast<unsigned char>(c.lum),
+                                static_cast<unsigned char>(c.earlier)),
+                  c.expected)
+            << c.what;
+    }
+}
+
+TEST(LensBlend, RowKernelEqualsTheByteRuleForEveryCaptureAndRimValue) {
+    constexpr std::size_t n = 256 * 256 + 13; // odd tail past any vector width
+    std::vector<unsigned char> captured(n), lum(n), earlier(n), out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        captured[i] = static_cast<unsigned char>(i & 255);
+        lum[i] = static_cast<unsigned char>((i >> 8) & 255);
+        earlier[i] = static_cast<unsigned char>((i * 7 + (i >> 8) * 13) & 255);
+    }
+    blendLensRow(out.data(), captured.data(), lum.data(), earlier.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int t = std::clamp(captured[i] + lum[i] - 128, 0, 255);
+        ASSERT_EQ(out[i], (t + earlier[i]) / 2) << i;
+    }
+}
+
+TEST(CaptureOrigin, StaysOnThePrimaryScreen) {
+    const QSize fullHd(1920, 1080);
+    struct Case {
+        QPoint pointer;
+        QSize screen;
+        QPoint expected;
+        const char* what;
+    };
+    const std::array<Case, 8> cases{{
+        {{500, 400}, fullHd, {449, 349}, "centred on the pointer"},
+        {{0, 0}, fullHd, {0, 0}, "top-left corner"},
+        {{1919, 1079}, fullHd, {1817, 977}, "bottom-right corner"},
+        {{1868, 1028}, fullHd, {1817, 977}, "exactly at the edge: unchanged"},
+        {{1869, 1029}, fullHd, {1817, 977}, "one past the edge: pushed back"},
+        {{-300, -5}, fullHd, {0, 0}, "left of and above the screen"},
+        {{2500, 1500}, fullHd, {1817, 977}, "right of and below the screen"},
+        {{50, 1000}, QSize(800, 600), {0, 497}, "another screen size"},
+    }};
+    for (const Case& c : cases) {
+        EXPECT_EQ(captureOrigin(c.pointer, c.screen), c.expected) << c.what;
+    }
+}
+
+QImage patternCapture() {
+    QImage capture(kCaptureSize, kCaptureSize, QImage::Format_RGB32);
+    for (int y = 0; y < kCaptureSize; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(capture.scanLine(y));
+        for (int x = 0; x < kCaptureSize; ++x) {
+            row[x] = qRgb(x * 2, y * 2, (x + y) & 255);
+        }
+    }
+    return capture;
+}
+
+TEST(MagnifierPictures, StretchesByRepetitionAndBlendsEveryChannel) {
+    MagnifierPictures pictures;
+    // wi starts as the shading picture.
+    EXPECT_EQ(pictures.wi(), pictures.lum());
+    const QImage lum = pictures.lum();
+    const QImage wi = pictures.wi().copy();
+    const QImage capture = patternCapture();
+    pictures.compose(capture);
+
+    // Source pixel of each picture column: every one twice, the middle one
+    // (under the pointer) three times, so the pointer stays at the centre.
+    std::array<int, kLensSize> source{};
+    for (int i = 0; i < kLensSize; ++i) {
+        source[static_cast<std::size_t>(i)] = i < 102 ? i / 2 : (i <= 104 ? 51 : (i - 1) / 2);
+    }
+    for (int y = 0; y < kLensSize; ++y) {
+        for (int x = 0; x < kLensSize; ++x) {
+            const QRgb in = capture.pixel(source[static_cast<std::size_t>(x)],
+                                          source[static_cast<std::size_t>(y)]);
+            const QRgb l = lum.pixel(x, y);
+            const QRgb w = wi.pixel(x, y);
+            const auto channel = [](QRgb c, QRgb r, QRgb e, int (*part)(QRgb)) {
+                return blendLensByte(static_cast<unsigned char>(part(c)),
+                                     static_cast<unsigned char>(part(r)),
+                                     static_cast<unsigned char>(part(e)));
+            };
+            const QRgb expected =
+                qRgb(channel(in, l, w, qRed), channel(in, l, w, qGreen), channel(in, l, w, qBlue));
+            ASSERT_EQ(pictures.im().pixel(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(pictures.im().format(), QImage::Format_RGB32);
+    pictures.snapshot();
+    EXPECT_EQ(pictures.wi(), pictures.im());
+}
+
+TEST(MagnifierPictures, RepeatedCaptureOfAStillScreenSettles) {
+    MagnifierPictures pictures;
+    QImage capture(kCaptureSize, kCaptureSize, QImage::Format_RGB32);
+    capture.fill(qRgb(90, 90, 90));
+    for (int i = 0; i < 12; ++i) {
+        pictures.compose(capture);
+        pictures.snapshot();
+    }
+    // Centre: neutral rim, so the after-glow converges on the capture itself.
+    EXPECT_NEAR(qRed(pictures.im().pixel(103, 103)), 90, 1);
+    // Lit rim: brighter than the capture.
+    EXPECT_GT(qRed(pictures.im().pixel(103 - 64, 103 - 64)), 150);
+}
+
+TEST(MagnifierPictures, OddCapturesAreConverted) {
+    MagnifierPictures pictures;
+    QImage small(20, 20, QImage::Format_RGB888);
+    small.fill(QColor(200, 10, 10));
+    pictures.compose(small);
+    EXPECT_EQ(pictures.im().size(), QSize(kLensSize, kLensSize));
+    EXPECT_EQ(qRed(pictures.im().pixel(103, 103)), (200 + 128) / 2);
+}
+
+class FormloupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_.setGeometry(100, 50, 300, 200);
+        loupe_ = std::make_unique<Formloup>(&main_);
+    }
+    void TearDown() override { loupe_.reset(); }
+
+    QApplication& app_ = app(); // before any widget
+    QWidget main_;
+    std::unique_ptr<Formloup> loupe_;
+};
+
+TEST_F(FormloupTest, CreatedHiddenBesideTheMainWindow) {
+    const Formloup& f = *loupe_;
+    EXPECT_EQ(f.objectName(), "Formloup");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.size(), QSize(433, 275));
+    EXPECT_EQ(f.pos(), QPoint(main_.frameGeometry().left() + main_.frameGeometry().width() + 20,
+                              main_.frameGeometry().top()));
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f.testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(f.testAttribute(Qt::WA_NoSystemBackground));
+    EXPECT_EQ(f.mask(), QRegion(0, 0, 207, 207, QRegion::Ellipse));
+    EXPECT_EQ(f.Timer1->objectName(), "Timer1");
+    EXPECT_EQ(f.Timer1->interval(), 10);
+    EXPECT_EQ(f.Timer2->objectName(), "Timer2");
+    EXPECT_EQ(f.Timer2->interval(), 20);
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_FALSE(f.Timer2->isActive());
+    EXPECT_FALSE(f.No);
+}
+
+TEST_F(FormloupTest, CloseStopsBothTicksAndOnlyHides) {
+    loupe_->openLoupe();
+    EXPECT_TRUE(loupe_->isVisible());
+    EXPECT_TRUE(loupe_->Timer1->isActive());
+    EXPECT_TRUE(loupe_->Timer2->isActive());
+    loupe_->close();
+    EXPECT_FALSE(loupe_->isVisible());
+    EXPECT_FALSE(loupe_->Timer1->isActive());
+    EXPECT_FALSE(loupe_->Timer2->isActive());
+    loupe_->openLoupe();
+    EXPECT_TRUE(loupe_->Timer1->isActive());
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST_F(FormloupTest, DraggedByAPressAnywhereWithoutAWindowManager) {
+    loupe_->openLoupe();
+    loupe_->close(); // ticks off; a hidden window moves the same way
+    loupe_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loupe_.get()));
+    const QPoint start = loupe_->pos();
+    sendMouse(loupe_.get(), QEvent::MouseButtonPress, {150, 60}, Qt::LeftButton, Qt::LeftButton);
+    // Global position 30 right and 40 down of the press.
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 60),
+                     QPointF(loupe_->mapToGlobal(QPoint(150, 60)) + QPoint(30, 40)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(loupe_.get(), &move);
+    EXPECT_EQ(loupe_->pos(), start + QPoint(30, 40));
+    sendMouse(loupe_.get(), QEvent::MouseButtonRelease, {150, 60}, Qt::LeftButton, Qt::NoButton);
+    // Moving without a press leaves it where it is.
+    const QPoint dropped = loupe_->pos();
+    QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10),
+                      QPointF(loupe_->mapToGlobal(QPoint(10, 10)) + QPoint(50, 50)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(loupe_.get(), &hover);
+    EXPECT_EQ(loupe_->pos(), dropped);
+}
+
+class MagnifierControllerTest : public FormloupTest {
+protected:
+    void SetUp() override {
+        FormloupTest::SetUp();
+        controller_ =
+            std::make_unique<MagnifierController>(&magnifier1_, &magnifier2_, loupe_.get());
+    }
+    void TearDown() override {
+        controller_.reset();
+        FormloupTest::TearDown();
+    }
+    std::pair<bool, bool> ticks() const {
+        return {magnifier1_.isChecked(), magnifier2_.isChecked()};
+    }
+    bool open() const {
+        return loupe_->isVisible() && loupe_->Timer1->isActive() && loupe_->Timer2->isActive();
+    }
+
+    QAction magnifier1_{QStringLiteral("&Enable Magnifier")};
+    QAction magnifier2_{QStringLiteral("&Enable Magnifier")};
+    std::unique_ptr<MagnifierController> controller_;
+};
+
+TEST_F(MagnifierControllerTest, EitherItemTogglesBothTicksWithoutOpeningOrClosing) {
+    EXPECT_EQ(ticks(), std::pair(false, false));
+    magnifier1_.trigger();
+    EXPECT_EQ(ticks(), std::pair(true, true));
+    magnifier2_.trigger();
+    EXPECT_EQ(ticks(), std::pair(false, false));
+    magnifier2_.trigger();
+    EXPECT_EQ(ticks(), std::pair(true, true));
+    controller_->Magnifier1Click(); // called directly: inverts Magnifier1
+    EXPECT_EQ(ticks(), std::pair(false, false));
+    EXPECT_FALSE(loupe_->isVisible());
+}
+
+TEST_F(MagnifierControllerTest, ViewerClicksOpenAndClose) {
+    controller_->mtpicClick(); // unticked and closed: nothing
+    EXPECT_FALSE(loupe_->isVisible());
+    magnifier2_.trigger();
+    controller_->mtpicClick();
+    EXPECT_TRUE(open());
+    controller_->mtpicClick();
+    EXPECT_FALSE(loupe_->isVisible());
+    EXPECT_FALSE(loupe_->Timer1->isActive());
+    EXPECT_FALSE(loupe_->Timer2->isActive());
+    controller_->mtpicClick();
+    EXPECT_TRUE(open());
+    // Unticking leaves it open; the next click closes it, the one after
+    // does not reopen it.
+    magnifier1_.trigger();
+    EXPECT_TRUE(open());
+    controller_->mtpicClick();
+    EXPECT_FALSE(loupe_->isVisible());
+    controller_->mtpicClick();
+    EXPECT_FALSE(loupe_->isVisible());
+}
+
+// Real screen reading; run under xvfb-run (ctest label "xvfb").
+class MagnifierXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "needs an X server";
+        }
+    }
+};
+
+// A window painted in four coloured quadrants.
+class Quadrants : public QWidget {
+public:
+    Quadrants() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int w = width() / 2;
+        const int h = height() / 2;
+        p.fillRect(0, 0, w, h, QColor(200, 0, 0));
+        p.fillRect(w, 0, width() - w, h, QColor(0, 200, 0));
+        p.fillRect(0, h, w, height() - h, QColor(0, 0, 200));
+        p.fillRect(w, h, width() - w, height() - h, QColor(200, 200, 200));
+    }
+};
+
+TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
+    Quadrants board;
+    board.setGeometry(0, 0, 400, 400);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QWidget main;
+    main.setGeometry(500, 0, 100, 100);
+    Formloup loupe(&main);
+    loupe.move(700, 300);
+    loupe.openLoupe();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    loupe.Timer1->stop();
+    loupe.Timer2->stop();
+    QCursor::setPos(200, 200); // where the four quadrants meet
+    QTest::qWait(50);
+    // wi still holds the shading picture: the first output mixes with it.
+    loupe.Timer1Timer();
+    const QImage& im = loupe.pictures().im();
+    const QImage& lum = loupe.pictures().lum();
+    // Capture origin (149, 149): pointer at capture pixel 51, under disc
+    // pixels 102..104; the quadrant edge lies between disc pixels 101 and 102.
+    const auto expectAt = [&](int x, int y, QColor c) {
+        const int l = qRed(lum.pixel(x, y));
+        const QColor got(im.pixel(x, y));
+        EXPECT_EQ(got.red(),
+                  blendLensByte(static_cast<unsigned char>(c.red()), static_cast<unsigned char>(l),
+                                static_cast<unsigned char>(l)))
+            << x << "," << y;
+        EXPECT_EQ(got.green(),
+                  blendLensByte(static_cast<unsigned char>(c.green()),
+                                static_cast<unsigned char>(l), static_cast<unsigned char>(l)))
+            << x << "," << y;
+        EXPECT_EQ(got.blue(),
+                  blendLensByte(static_cast<unsigned char>(c.blue()), static_cast<unsigned char>(l),
+                                static_cast<unsigned char>(l)))
+            << x << "," << y;
+    };
+    expectAt(101, 101, QColor(200, 0, 0));
+    expectAt(103, 101, QColor(0, 200, 0));
+    expectAt(101, 103, QColor(0, 0, 200));
+    expectAt(103, 103, QColor(200, 200, 200));
+    expectAt(40, 40, QColor(200, 0, 0));       // on the lit rim
+    expectAt(170, 170, QColor(200, 200, 200)); // on the shadowed rim
+
+    // The disc on the screen shows im.
+    QTest::qWait(50);
+    const QImage shown = loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage();
+    EXPECT_EQ(shown.pixel(103, 103), im.pixel(103, 103));
+    EXPECT_EQ(shown.pixel(40, 60), im.pixel(40, 60));
+    // The snapshot tick takes what the disc shows.
+    loupe.Timer2Timer();
+    EXPECT_FALSE(loupe.No);
+    EXPECT_EQ(loupe.pictures().wi(), im);
+    loupe.close();
+}
+
+TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
+    Quadrants board;
+    board.setGeometry(0, 0, 206, 206); // 103-pixel quadrants from (0, 0)
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QWidget main;
+    main.setGeometry(500, 0, 100, 100);
+    Formloup loupe(&main);
+    loupe.move(700, 300);
+    QCursor::setPos(0, 0);
+    QTest::qWait(50);
+    loupe.Timer1Timer();
+    // The whole capture is the red quadrant.
+    const QImage& im = loupe.pictures().im();
+    EXPECT_EQ(qRed(im.pixel(103, 103)), (200 + 128) / 2);
+    EXPECT_EQ(qGreen(im.pixel(103, 103)), 128 / 2);
+    EXPECT_EQ(qRed(im.pixel(150, 103)), (200 + 128) / 2);
+    EXPECT_EQ(qRed(im.pixel(103, 150)), (200 + 128) / 2);
+}
+
+} // namespace
