@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace korvane::app {
@@ -39,11 +40,14 @@ template <typename F> bool guard(QWidget* parent, F&& body) noexcept {
     }
 }
 
-// Wraps a handler for connect(): the slot runs it inside guard().
+// Wraps a handler for connect(): the slot runs it inside guard(). The handler
+// may take fewer arguments than the signal gives, as with any slot.
 template <typename F> auto guarded(QWidget* parent, F handler) {
-    return [parent = QPointer<QWidget>(parent), handler = std::move(handler)](auto&&... args) {
-        guard(parent.data(), [&] { handler(std::forward<decltype(args)>(args)...); });
-    };
+    return
+        [parent = QPointer<QWidget>(parent), handler = std::move(handler)](
+            auto&&... args) -> std::enable_if_t<std::is_invocable_v<const F&, decltype(args)...>> {
+            guard(parent.data(), [&] { handler(std::forward<decltype(args)>(args)...); });
+        };
 }
 
 } // namespace korvane::app
