@@ -2,10 +2,10 @@
 
 #include "CatalogueSchema.h"
 #include "catalogue/PictureCodes.h"
+#include "catalogue/PictureDecoder.h"
 #include "db/paradox/ParadoxTable.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <set>
 
 namespace korvane::cataloguetool {
@@ -15,64 +15,37 @@ using catalogue::PictureKind;
 
 namespace {
 
-const char* kindFormat(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::Bitmap:
-        return "bmp";
-    case PictureKind::Gif:
-        return "gif";
-    case PictureKind::Jpeg:
-        return "jpeg";
-    case PictureKind::Png:
-        return "png";
+// Empty when `bytes` decode as `kind` with the viewer's own decoder;
+// otherwise why not.
+QString decodeError(const QByteArray& bytes, PictureKind kind) {
+    try {
+        catalogue::decodePicture(bytes, kind);
+        return {};
+    } catch (const catalogue::PictureError& e) {
+        return e.message();
     }
-    return "";
 }
 
 QString kindName(PictureKind kind) {
-    return QString::fromLatin1(kindFormat(kind)).toUpper();
-}
-
-// Empty when every frame of `bytes` decodes as `format`; otherwise why not.
-// The format is given, never sniffed, as the viewer does.
-QString decodeError(const QByteArray& bytes, const QByteArray& format) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    int frames = 0;
-    do {
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            if (frames > 0 && reader.error() == QImageReader::UnknownError)
-                break; // no further frame
-            return reader.errorString();
-        }
-        ++frames;
-    } while (reader.supportsAnimation() && reader.canRead());
-    return {};
+    return QString::fromLatin1(catalogue::decoderFormat(kind)).toUpper();
 }
 
 // A logo carries no code: the brand logo control recognises its kind from
 // its leading bytes, so only those four kinds count.
 QString logoError(const QByteArray& bytes) {
-    QByteArray format;
+    PictureKind kind = PictureKind::Png;
     if (bytes.startsWith("BM"))
-        format = "bmp";
+        kind = PictureKind::Bitmap;
     else if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
-        format = "gif";
+        kind = PictureKind::Gif;
     else if (bytes.startsWith("\xFF\xD8"))
-        format = "jpeg";
-    else if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
-        format = "png";
-    else
+        kind = PictureKind::Jpeg;
+    else if (!bytes.startsWith("\x89PNG\r\n\x1A\n"))
         return QStringLiteral("logo is not a BMP, GIF, JPEG or PNG picture");
-    const QString error = decodeError(bytes, format);
-    return error.isEmpty() ? QString()
-                           : QStringLiteral("logo does not decode as %1: %2")
-                                 .arg(QString::fromLatin1(format).toUpper(), error);
+    const QString error = decodeError(bytes, kind);
+    return error.isEmpty()
+               ? QString()
+               : QStringLiteral("logo does not decode as %1: %2").arg(kindName(kind), error);
 }
 
 QString text(const db::Record& record, int index) {
@@ -172,7 +145,7 @@ private:
                 QStringLiteral("brand \"%1\" is not in the brand table (names compare exactly)")
                     .arg(brand));
         const QString fullname = text(record, table.fieldIndex(QStringLiteral("Fullname")));
-        if (!fullname.isEmpty() && !fullname.startsWith(brand))
+        if (!fullname.isEmpty() && !fullname.startsWith(brand, Qt::CaseInsensitive))
             add(name, recno, model,
                 QStringLiteral("Fullname \"%1\" does not begin with the brand name").arg(fullname));
 
@@ -222,7 +195,7 @@ private:
             add(name, recno, model, m_lastError);
             return;
         }
-        const QString error = decodeError(*bytes, kindFormat(*kind));
+        const QString error = decodeError(*bytes, *kind);
         if (!error.isEmpty())
             add(name, recno, model,
                 QStringLiteral("%1 does not decode as %2 (%3 \"%4\"): %5")
