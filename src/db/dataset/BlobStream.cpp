@@ -55,6 +55,8 @@ qint64 BlobStream::readData(char* data, qint64 maxSize) {
     if (at >= m_bytes.size())
         return 0;
     const qint64 n = std::min(maxSize, m_bytes.size() - at);
+    if (n <= 0) // a zero-length read may come with no buffer at all
+        return 0;
     std::memcpy(data, m_bytes.constData() + at, static_cast<std::size_t>(n));
     return n;
 }
