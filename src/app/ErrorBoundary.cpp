@@ -1,6 +1,7 @@
 #include "app/ErrorBoundary.h"
 
 #include "db/paradox/ParadoxTypes.h"
+#include "ui/EventGuard.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,6 +28,10 @@ void defaultReport(QWidget* parent, const QString& message) {
 
 void setErrorReporter(ErrorReporter reporter) {
     reporterSlot() = std::move(reporter);
+}
+
+void installErrorBoundary() {
+    ui::setEventErrorHandler(&reportError);
 }
 
 void reportError(QWidget* parent, const QString& message) {

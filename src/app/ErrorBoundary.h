@@ -20,6 +20,9 @@ using ErrorReporter = std::function<void(QWidget* parent, const QString& message
 // Replaces the reporter (tests install one that records instead of blocking);
 // an empty function restores the default.
 void setErrorReporter(ErrorReporter reporter);
+// Routes the controls' own event guard (ui::runEvent) to reportError(), so
+// every handler's error ends in the same box. Call once at start-up.
+void installErrorBoundary();
 void reportError(QWidget* parent, const QString& message);
 
 // The message of the exception being handled; call only inside a catch.

@@ -1,5 +1,6 @@
 #include "app/ErrorBoundary.h"
 #include "db/paradox/ParadoxTypes.h"
+#include "ui/EventGuard.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -56,6 +57,13 @@ TEST_F(ErrorBoundaryTest, AnErrorStopsTheBodyAtTheFailingStepAndIsReportedOnce) 
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[1].message, QStringLiteral("plain"));
     EXPECT_FALSE(reports[2].message.isEmpty());
+}
+
+TEST_F(ErrorBoundaryTest, ControlEventsEndInTheSameBoundary) {
+    app::installErrorBoundary();
+    ui::runEvent(nullptr, [] { throw db::DbError(QStringLiteral("from a control")); });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, QStringLiteral("from a control"));
 }
 
 TEST_F(ErrorBoundaryTest, GuardedTimerTicksKeepTheEventLoopRunning) {

@@ -112,7 +112,11 @@ public:
     // (".db" added when the name has no extension). Throws DbError.
     static QString findTableFile(const QString& folder, const QString& tableName);
 
-    void clear() { m_cache.clear(); }
+    // Forgets every table read (and the count of reads).
+    void clear() {
+        m_cache.clear();
+        m_filesRead = 0;
+    }
     int filesRead() const { return m_filesRead; }
 
 private:
