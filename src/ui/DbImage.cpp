@@ -81,7 +81,7 @@ void DbImage::refresh() {
                         shown = decode(bytes);
                 }
             }
-        } catch (const db::DbError&) {
+        } catch (...) {
             shown = QImage(); // a damaged record leaves the logo blank
         }
     }

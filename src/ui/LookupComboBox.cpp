@@ -231,7 +231,7 @@ void LookupComboBox::setKeyValue(const db::Value& key) {
     lookUp();
 }
 
-void LookupComboBox::lookUp() {
+void LookupComboBox::lookUp(Origin origin) {
     m_row = -1;
     db::Dataset* ds = m_column.dataset();
     if (!ds || m_keyField.isEmpty() || db::isNull(m_keyValue)) {
@@ -244,10 +244,23 @@ void LookupComboBox::lookUp() {
             showText(valueText(ds->value(m_column.field())));
             return;
         }
-    } catch (const db::DbError&) {
-        // a failed lookup shows nothing, as a missing key does
+        showText({});
+    } catch (...) {
+        // Either the lookup failed (nothing shown) or the record was found and
+        // only its after-scroll handler failed (the move stands, so show it).
+        showText({});
+        try {
+            if (ds->isActive() && ds->recNo() >= 0 && sameKey(ds->value(m_keyField), m_keyValue)) {
+                m_row = ds->recNo();
+                showText(valueText(ds->value(m_column.field())));
+            }
+        } catch (...) {
+        }
+        if (origin == Origin::Code)
+            throw;
+        // From a dataset signal: observers must not throw.
+        reportEventError(this, currentExceptionMessage());
     }
-    showText({});
 }
 
 void LookupComboBox::showText(const QString& text) {
@@ -287,7 +300,7 @@ void LookupComboBox::onStateChanged() {
     if (m_popup)
         m_popup->reload();
     if (reopened) {
-        lookUp();
+        lookUp(Origin::Signal);
     } else if (!active) {
         m_row = -1;
         showText({});

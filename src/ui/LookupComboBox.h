@@ -58,7 +58,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void lookUp();
+    enum class Origin { Code, Signal };
+    void lookUp(Origin origin = Origin::Code);
     void showText(const QString& text);
     // The record of `row` becomes current and its key the key value.
     void choose(qint64 row);
