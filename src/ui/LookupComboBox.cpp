@@ -246,16 +246,22 @@ void LookupComboBox::lookUp(Origin origin) {
         }
         showText({});
     } catch (...) {
-        // Either the lookup failed (nothing shown) or the record was found and
-        // only its after-scroll handler failed (the move stands, so show it).
+        // Either the lookup itself failed, which shows nothing and goes no
+        // further, or the record was found and only its after-scroll handler
+        // failed: the move stands, so it is shown and the error goes on.
         showText({});
+        bool moved = false;
         try {
-            if (ds->isActive() && ds->recNo() >= 0 && sameKey(ds->value(m_keyField), m_keyValue)) {
+            moved =
+                ds->isActive() && ds->recNo() >= 0 && sameKey(ds->value(m_keyField), m_keyValue);
+            if (moved) {
                 m_row = ds->recNo();
                 showText(valueText(ds->value(m_column.field())));
             }
         } catch (...) {
         }
+        if (!moved)
+            return;
         if (origin == Origin::Code)
             throw;
         // From a dataset signal: observers must not throw.

@@ -118,6 +118,36 @@ TEST_F(ComboTest, ReopeningOrSwappingTheListLooksUpAgain) {
     EXPECT_EQ(box.text(), "");
 }
 
+TEST_F(ComboTest, FailedLookupShowsNothingFailedAfterScrollKeepsTheRecord) {
+    box.setKeyField("NoSuchField");
+    EXPECT_NO_THROW(box.setKeyValue(qint64(20)));
+    EXPECT_EQ(box.text(), "");
+    box.setKeyField("Num_D");
+    ASSERT_EQ(box.text(), "HUAWEI");
+
+    // The after-scroll handler fails: the record stays found and shown, and
+    // the error reaches the code that set the key...
+    brands->setAfterScrollHandler(
+        [](db::Dataset*) { throw db::DbError(QStringLiteral("logo is damaged")); });
+    EXPECT_THROW(box.setKeyValue(qint64(30)), db::DbError);
+    EXPECT_EQ(box.text(), "LG");
+    EXPECT_EQ(brands->recNo(), 3);
+
+    // ...or, on reopening, the error handler (a dataset signal must not throw).
+    QStringList errors;
+    ui::setEventErrorHandler([&](QWidget*, const QString& message) { errors << message; });
+    brands->close();
+    try {
+        brands->open(); // its own after-scroll on the first record fails too
+    } catch (const db::DbError&) {
+    }
+    ui::setEventErrorHandler({});
+    brands->setAfterScrollHandler({});
+    EXPECT_EQ(errors, QStringList{"logo is damaged"});
+    EXPECT_EQ(box.text(), "LG");
+    EXPECT_EQ(brands->recNo(), 3);
+}
+
 TEST_F(ComboTest, PickRunsClickThenCloseUpEscapeOnlyCloseUp) {
     box.setKeyValue(qint64(20));
     log.take();
