@@ -2,6 +2,7 @@
 // item with its caption, state and name; every timer stopped.
 
 #include "forms/Form1.h"
+#include "forms/MenuStyle.h"
 #include "forms/PictureBox.h"
 #include "ui/PictureViewer.h"
 
@@ -96,6 +97,12 @@ void TForm1::buildMenus() {
     Default1 = addItem(WindowSizeMenu, "Default1", QStringLiteral("&Default"));
     WindowSizeMenu->setDefaultAction(Default1);
     unnamedSizeItem = addItem(WindowSizeMenu, "", QString());
+
+    auto* style = new MenuStyle();
+    style->setParent(this);
+    for (QMenu* menu :
+         {PopupMenu1, FlashToolsMenu, OptionMenu, PopupMenu2, PopupMenu3, WindowSizeMenu})
+        menu->setStyle(style);
 
     mtpic->setPopupMenu(PopupMenu3);
     qpic->setPopupMenu(PopupMenu3);

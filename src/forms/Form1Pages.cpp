@@ -165,6 +165,14 @@ ui::RadioButton* makeRadio(QWidget* parent, const char* name, const QString& cap
     radio->setGeometry(place);
     radio->setFont(uiFont(Face::Sans, 11));
     radio->setTextColor(clGray);
+    // The panel's black would hide the button's circle.
+    QPalette pal = radio->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, QColor(0xE8, 0xE8, 0xE8));
+        pal.setColor(group, QPalette::Text, QColor(0x20, 0x20, 0x20));
+        pal.setColor(group, QPalette::Window, Qt::black);
+    }
+    radio->setPalette(pal);
     radio->setCursor(Qt::PointingHandCursor);
     radio->setChecked(checked);
     return radio;
@@ -389,6 +397,7 @@ void TForm1::buildMediatekPage() {
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setFont(uiFont(Face::Arial, 15));
     RichEdit1->setFocusPolicy(Qt::ClickFocus);
+    RichEdit1->setContextMenuPolicy(Qt::NoContextMenu);
     setColours(RichEdit1, clSilver, Qt::black);
     dock(mtpnl, Dock::Top);
     dock(Image4, Dock::Top);

@@ -38,6 +38,16 @@ void setColours(QWidget* widget, const QColor& text, const QColor& background) {
     widget->setAutoFillBackground(background.isValid());
 }
 
+void setBevelShades(QWidget* widget) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Light, QColor(0x5A, 0x5A, 0x5A));
+    pal.setColor(QPalette::Midlight, QColor(0x48, 0x48, 0x48));
+    pal.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
+    pal.setColor(QPalette::Dark, QColor(0x1C, 0x1C, 0x1C));
+    pal.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    widget->setPalette(pal);
+}
+
 QFrame* makePanel(QWidget* parent, const char* name, const QRect& place, const QColor& colour,
                   Bevel bevel) {
     auto* panel = new QFrame(parent);
@@ -48,6 +58,7 @@ QFrame* makePanel(QWidget* parent, const char* name, const QRect& place, const Q
         panel->setFrameStyle(QFrame::Panel |
                              (bevel == Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
         panel->setLineWidth(1);
+        setBevelShades(panel);
     }
     return panel;
 }
@@ -58,11 +69,7 @@ QFrame* makeBevel(QWidget* parent, const char* name, const QRect& place, Bevel b
     line->setGeometry(place);
     line->setFrameStyle((place.width() < place.height() ? QFrame::VLine : QFrame::HLine) |
                         (bevel == Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
-    pal.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-    pal.setColor(QPalette::Mid, QColor(0x40, 0x40, 0x40));
-    line->setPalette(pal);
+    setBevelShades(line);
     return line;
 }
 

@@ -23,6 +23,9 @@ void setColours(QWidget* widget, const QColor& text, const QColor& background = 
 
 enum class Bevel { None, Lowered, Raised };
 
+// Shades of a bevel that sit quietly on the black window.
+void setBevelShades(QWidget* widget);
+
 // A plain container; an invalid colour leaves it transparent.
 QFrame* makePanel(QWidget* parent, const char* name, const QRect& place,
                   const QColor& colour = Qt::black, Bevel bevel = Bevel::None);
