@@ -3,26 +3,35 @@
 // compared as a whole text, exactly (case and length count, nothing trimmed),
 // in table order; the stored bytes are never examined to guess the format.
 
-#include <QByteArray>
-#include <QImage>
-#include <QString>
+#include "ui/PictureViewer.h"
 
+#include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvane::catalogue {
 
-enum class PictureKind { Bitmap, Gif, Jpeg, Png };
+using PictureKind = ui::PictureKind;
 
 // One column of the code table, in test order.
 struct PictureCodes {
     std::vector<std::pair<QString, PictureKind>> entries;
 
-    static const PictureCodes& typeCodes();          // "B", "G", "J", "P" (field Type)
-    static const PictureCodes& formatCodes();        // "BMP", "GIF", "JPG", "PNG" (field Format)
+    static const PictureCodes& typeCodes();           // "B", "G", "J", "P" (field Type)
+    static const PictureCodes& formatCodes();         // "BMP", "GIF", "JPG", "PNG" (field Format)
     static const PictureCodes& formatCodesWithJpeg(); // as formatCodes, "JPEG" after "JPG"
 
     std::optional<PictureKind> match(const QString& code) const;
+};
+
+// The two field pairs of a pin record: picture field and its code field.
+struct PictureFields {
+    QString picture;
+    QString code;
+
+    static const PictureFields& testPoint(); // Pic, Type
+    static const PictureFields& isp();       // ISP, Format
 };
 
 } // namespace korvane::catalogue

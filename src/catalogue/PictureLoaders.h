@@ -1,0 +1,180 @@
+#pragma once
+// The after-scroll loaders and the deferred ISP timers: one body each, driven
+// by a member table. A loader shows the test-point picture of its dataset's new
+// record at once or, while its page's ISP switch is on, arms its one-shot
+// timer; the tick decodes the ISP picture of the record current at tick time,
+// so any number of moves before a tick lead to one decode.
+
+#include "catalogue/ShowRecordPicture.h"
+#include "db/dataset/Dataset.h"
+
+#include <QAbstractButton>
+#include <QObject>
+#include <QStringView>
+#include <QTimer>
+#include <vector>
+
+namespace korvane::catalogue {
+
+// No sooner than this after the first arming of a series.
+inline constexpr int kIspDelayMs = 10;
+
+template <class Source> struct LoaderRow {
+    QString name; // "Query1AfterScroll"
+    Source* dataset = nullptr;
+    ui::PictureViewer* viewer = nullptr;
+    const QAbstractButton* ispSwitch = nullptr; // none: the test-point picture always
+    QTimer* timer = nullptr;                    // armed while the switch is on
+};
+
+template <class Source> struct IspTimerRow {
+    QString name; // "tm2Timer"
+    QTimer* timer = nullptr;
+    Source* dataset = nullptr;
+    ui::PictureViewer* viewer = nullptr;
+    const PictureCodes* codes = nullptr;
+};
+
+// The main window's components that the loaders and timers act on, by their
+// designer names.
+template <class Source> struct PictureComponents {
+    Source *Table2 = nullptr, *Query1 = nullptr, *Qcon = nullptr, *Qopp = nullptr,
+           *Qmthua = nullptr, *Table6 = nullptr, *Query3 = nullptr, *Qhua = nullptr, *Qmi = nullptr,
+           *Qlg = nullptr, *Qse = nullptr, *Qviv = nullptr;
+    ui::PictureViewer *mtpic = nullptr, *qpic = nullptr;
+    const QAbstractButton *risp = nullptr, *rqisp = nullptr;
+    QTimer *tm1 = nullptr, *tm2 = nullptr, *tm3 = nullptr, *tm4 = nullptr, *tm5 = nullptr,
+           *tmtbl6 = nullptr, *tmq3 = nullptr;
+};
+
+template <PictureRecordSource Source> class BasicPictureLoaders {
+public:
+    using Loader = LoaderRow<Source>;
+    using IspTimer = IspTimerRow<Source>;
+    using Components = PictureComponents<Source>;
+    // Runs a tick's body where the platform would report its error.
+    using Boundary = std::function<void(const std::function<void()>&)>;
+
+    static std::vector<Loader> loaderTable(const Components& c) {
+        return {
+            {QStringLiteral("Table2AfterScroll"), c.Table2, c.mtpic, c.risp, c.tm1},
+            {QStringLiteral("Query1AfterScroll"), c.Query1, c.mtpic, c.risp, c.tm2},
+            {QStringLiteral("QconAfterScroll"), c.Qcon, c.mtpic, c.risp, c.tm3},
+            {QStringLiteral("QoppAfterScroll"), c.Qopp, c.mtpic, c.risp, c.tm4},
+            {QStringLiteral("QmthuaAfterScroll"), c.Qmthua, c.mtpic, c.risp, c.tm5},
+            {QStringLiteral("Table6AfterScroll"), c.Table6, c.qpic, c.rqisp, c.tmtbl6},
+            {QStringLiteral("Query3AfterScroll"), c.Query3, c.qpic, c.rqisp, c.tmq3},
+            {QStringLiteral("QhuaAfterScroll"), c.Qhua, c.qpic, nullptr, nullptr},
+            {QStringLiteral("QmiAfterScroll"), c.Qmi, c.qpic, nullptr, nullptr},
+            {QStringLiteral("QlgAfterScroll"), c.Qlg, c.qpic, nullptr, nullptr},
+            {QStringLiteral("QseAfterScroll"), c.Qse, c.qpic, nullptr, nullptr},
+            {QStringLiteral("QvivAfterScroll"), c.Qviv, c.qpic, nullptr, nullptr},
+        };
+    }
+
+    static std::vector<IspTimer> timerTable(const Components& c) {
+        const PictureCodes* plain = &PictureCodes::formatCodes();
+        return {
+            {QStringLiteral("tm1Timer"), c.tm1, c.Table2, c.mtpic, plain},
+            {QStringLiteral("tm2Timer"), c.tm2, c.Query1, c.mtpic, plain},
+            {QStringLiteral("tm3Timer"), c.tm3, c.Qcon, c.mtpic, plain},
+            {QStringLiteral("tm4Timer"), c.tm4, c.Qopp, c.mtpic, plain},
+            {QStringLiteral("tm5Timer"), c.tm5, c.Qmthua, c.mtpic, plain},
+            {QStringLiteral("tmtbl6Timer"), c.tmtbl6, c.Table6, c.qpic, plain},
+            {QStringLiteral("tmq3Timer"), c.tmq3, c.Query3, c.qpic,
+             &PictureCodes::formatCodesWithJpeg()},
+        };
+    }
+
+    BasicPictureLoaders(const Components& components, SyncBlink syncBlinkTimer)
+        : BasicPictureLoaders(loaderTable(components), timerTable(components),
+                              std::move(syncBlinkTimer)) {}
+    BasicPictureLoaders(std::vector<Loader> loaders, std::vector<IspTimer> timers,
+                        SyncBlink syncBlinkTimer)
+        : m_loaders(std::move(loaders)), m_timers(std::move(timers)),
+          m_sync(std::move(syncBlinkTimer)) {
+        for (const IspTimer& row : m_timers) {
+            if (!row.timer)
+                continue;
+            row.timer->setSingleShot(true);
+            row.timer->setTimerType(Qt::PreciseTimer);
+            row.timer->setInterval(kIspDelayMs);
+        }
+    }
+
+    // The loader body. Arming an armed timer neither restarts its wait nor
+    // queues a second tick.
+    void afterScroll(const Loader& row) const {
+        if (row.ispSwitch && row.ispSwitch->isChecked()) {
+            if (row.timer && !row.timer->isActive())
+                row.timer->start();
+            return;
+        }
+        ShowRecordPicture(*row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
+                          *row.viewer, m_sync);
+    }
+
+    // The tick body: idle first, so an error is reported once and never repeats.
+    void tick(const IspTimer& row) const {
+        row.timer->stop();
+        ShowRecordPicture(*row.dataset, PictureFields::isp(), *row.codes, *row.viewer, m_sync);
+    }
+
+    const Loader* loader(QStringView name) const { return find(m_loaders, name); }
+    const IspTimer* ispTimer(QStringView name) const { return find(m_timers, name); }
+    const std::vector<Loader>& loaders() const { return m_loaders; }
+    const std::vector<IspTimer>& ispTimers() const { return m_timers; }
+
+    // Runs a handler by its name ("Query1AfterScroll", "tm2Timer"); false when
+    // there is no such handler.
+    bool run(QStringView name) const {
+        if (const Loader* row = loader(name)) {
+            afterScroll(*row);
+            return true;
+        }
+        if (const IspTimer* row = ispTimer(name)) {
+            tick(*row);
+            return true;
+        }
+        return false;
+    }
+
+    // Binds every loader to its dataset's after-scroll event (errors go back to
+    // the code that moved the record) and every tick to its timer, run through
+    // `boundary` because a tick has no caller to report to.
+    void wire(Boundary boundary) {
+        for (const Loader& row : m_loaders) {
+            if (row.dataset)
+                QObject::connect(row.dataset, &Source::afterScroll, &m_context,
+                                 [this, &row] { afterScroll(row); });
+        }
+        for (const IspTimer& row : m_timers) {
+            if (!row.timer)
+                continue;
+            QObject::connect(row.timer, &QTimer::timeout, &m_context, [this, &row, boundary] {
+                if (boundary)
+                    boundary([this, &row] { tick(row); });
+                else
+                    tick(row);
+            });
+        }
+    }
+
+private:
+    template <class Row> static const Row* find(const std::vector<Row>& rows, QStringView name) {
+        for (const Row& row : rows) {
+            if (row.name == name)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    std::vector<Loader> m_loaders;
+    std::vector<IspTimer> m_timers;
+    SyncBlink m_sync;
+    QObject m_context; // ends the connections with the loaders
+};
+
+using PictureLoaders = BasicPictureLoaders<db::Dataset>;
+
+} // namespace korvane::catalogue

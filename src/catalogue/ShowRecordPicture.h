@@ -1,0 +1,63 @@
+#pragma once
+// The one road by which a catalogue picture reaches a page viewer: the current
+// record's picture field, decoded with the decoder its code field names.
+
+#include "catalogue/PictureCodes.h"
+
+#include <QIODevice>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace korvane::db {
+class Dataset;
+}
+
+namespace korvane::catalogue {
+
+// Keeps blinking in step; called after a GIF became a viewer's wallpaper and
+// before the viewer is shown. May be empty.
+using SyncBlink = std::function<void()>;
+
+// Decodes `stream` as `kind` into `viewer`, shows it and repaints it at once.
+// On a decoding error (PictureError) the viewer keeps its picture and
+// visibility. The stream stays the caller's.
+void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
+                        const SyncBlink& syncBlinkTimer);
+
+// Any record source with the dataset's field operations will do:
+// isNull(field), asString(field), createBlobStream(field).
+template <class Source>
+concept PictureRecordSource = requires(const Source& s, const QString& field) {
+    { s.isNull(field) } -> std::convertible_to<bool>;
+    { s.asString(field) } -> std::convertible_to<QString>;
+    { s.createBlobStream(field) } -> std::convertible_to<std::unique_ptr<QIODevice>>;
+};
+
+// A null picture hides the viewer (its picture stays attached); a code that
+// matches nothing leaves the viewer as it was. Errors of the data layer and
+// the decoders pass out unchanged.
+template <PictureRecordSource Source>
+void ShowRecordPicture(const Source& dataset, const QString& pictureField, const QString& codeField,
+                       const PictureCodes& codes, ui::PictureViewer& viewer,
+                       const SyncBlink& syncBlinkTimer) {
+    if (dataset.isNull(pictureField)) {
+        viewer.setVisible(false);
+        return;
+    }
+    const std::unique_ptr<QIODevice> stream = dataset.createBlobStream(pictureField);
+    const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
+    if (kind)
+        showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
+    else
+        viewer.updateDisplay();
+}
+
+template <PictureRecordSource Source>
+void ShowRecordPicture(const Source& dataset, const PictureFields& fields,
+                       const PictureCodes& codes, ui::PictureViewer& viewer,
+                       const SyncBlink& syncBlinkTimer) {
+    ShowRecordPicture(dataset, fields.picture, fields.code, codes, viewer, syncBlinkTimer);
+}
+
+} // namespace korvane::catalogue

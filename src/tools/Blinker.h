@@ -1,0 +1,67 @@
+#pragma once
+// Blinking of animated points: one timer that every 100 ms flips the play
+// state of the current page's viewer, switched by two menu items that always
+// carry the same tick.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QTimer;
+
+namespace korvane::ui {
+class PictureViewer;
+}
+
+namespace korvane::tools {
+
+inline constexpr int kBlinkIntervalMs = 100;
+
+// Which page is current, as the main window's page markers tell. Before the
+// start-up ends neither is.
+struct PageMarkers {
+    std::function<bool()> mediatekCurrent;
+    std::function<bool()> qualcommCurrent;
+};
+
+class Blinker {
+public:
+    struct Components {
+        QAction* Animation1 = nullptr; // viewer menu item
+        QAction* animate = nullptr;    // options menu item
+        QTimer* Timer2 = nullptr;
+        ui::PictureViewer* mtpic = nullptr;
+        ui::PictureViewer* qpic = nullptr;
+        PageMarkers pages;
+    };
+
+    static const QString& mediatekCaption(); // "Blink Testpoint"
+    static const QString& qualcommCaption(); // "Blink EDL Point(s)"
+
+    explicit Blinker(Components components);
+
+    // Runs Timer2 exactly while Animation1 is ticked. Called after a GIF
+    // became a viewer's picture, before the viewer is shown.
+    void SyncBlinkTimer();
+    void Timer2Timer();
+    // The click handlers invert their own item's tick (the items do not flip
+    // themselves) and copy it to the other item.
+    void Animation1Click();
+    void animateClick();
+    // Before the viewers' menu opens: caption after the page, shown only
+    // while that page's viewer holds a GIF.
+    void PopupMenu3Popup();
+
+    // Timer2's tick to Timer2Timer; the menu items' clicks are the main window's.
+    void connectTimer();
+
+private:
+    bool mediatekCurrent() const;
+    bool qualcommCurrent() const;
+
+    Components m_c;
+    QObject m_context; // ends the timer connection with the blinker
+};
+
+} // namespace korvane::tools

@@ -1,0 +1,164 @@
+#include "ui/PictureViewer.h"
+
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace korvane::ui {
+
+namespace {
+
+// Frame times this short are what encoders write when they mean "as fast as
+// the viewer likes"; common practice shows them for 100 ms.
+constexpr int kShortestFrameMs = 20;
+constexpr int kDefaultFrameMs = 100;
+
+// Scaled frames kept for redraws; beyond this only the frame on show is kept.
+constexpr qint64 kScaledCacheBytes = 64LL << 20;
+
+qint64 monotonicMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+} // namespace
+
+PictureViewer::PictureViewer(QWidget* parent) : QWidget(parent), m_clock(monotonicMs) {
+    // The whole client area is painted on every redraw.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PictureViewer::~PictureViewer() = default;
+
+void PictureViewer::setWallpaper(Picture picture) {
+    m_picture = std::move(picture);
+    m_frameEnds.clear();
+    if (m_picture.frames.size() > 1) {
+        qint64 end = 0;
+        for (std::size_t i = 0; i < m_picture.frames.size(); ++i) {
+            const int given = i < m_picture.delaysMs.size() ? m_picture.delaysMs[i] : 0;
+            end += given < kShortestFrameMs ? kDefaultFrameMs : given;
+            m_frameEnds.push_back(end);
+        }
+    }
+    m_animationStart = m_clock();
+    dropScaled();
+}
+
+void PictureViewer::setBackground(const QColor& colour) {
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    update();
+}
+
+void PictureViewer::setPlaying(bool on) {
+    if (on == m_playing)
+        return;
+    m_playing = on;
+    update();
+}
+
+void PictureViewer::updateDisplay() {
+    repaint();
+}
+
+int PictureViewer::currentFrame() const {
+    if (m_frameEnds.empty())
+        return 0;
+    // Animations loop for as long as they are shown: blinking is their purpose.
+    const qint64 at = (m_clock() - m_animationStart) % m_frameEnds.back();
+    const auto it = std::upper_bound(m_frameEnds.begin(), m_frameEnds.end(), at);
+    return static_cast<int>(it - m_frameEnds.begin());
+}
+
+void PictureViewer::setClock(std::function<qint64()> clock) {
+    m_clock = clock ? std::move(clock) : std::function<qint64()>(monotonicMs);
+    m_animationStart = m_clock();
+}
+
+void PictureViewer::dropScaled() {
+    m_scaled.clear();
+    m_scaledSize = QSize();
+}
+
+const QImage& PictureViewer::scaledFrame(int index, const QSize& devicePixels) {
+    if (devicePixels != m_scaledSize) {
+        dropScaled();
+        m_scaledSize = devicePixels;
+    }
+    m_scaled.resize(m_picture.frames.size());
+    QImage& slot = m_scaled[static_cast<std::size_t>(index)];
+    if (slot.isNull()) {
+        const qint64 frameBytes = qint64(devicePixels.width()) * devicePixels.height() * 4;
+        if (frameBytes * qint64(m_scaled.size()) > kScaledCacheBytes) {
+            for (QImage& other : m_scaled)
+                other = QImage();
+        }
+        const QImage& source = m_picture.frames[static_cast<std::size_t>(index)];
+        slot = source.size() == devicePixels
+                   ? source
+                   : source.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (slot.format() != QImage::Format_RGB32 &&
+            slot.format() != QImage::Format_ARGB32_Premultiplied)
+            slot.convertTo(slot.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32);
+    }
+    return slot;
+}
+
+void PictureViewer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    if (m_picture.isNull() || width() <= 0 || height() <= 0)
+        return;
+    // Scaled to the pixels of the device actually painted (a high-density
+    // screen, or a capture at another density), so the copy is one to one.
+    const QTransform device = painter.deviceTransform();
+    qreal sx = devicePixelRatioF(), sy = sx;
+    if (device.type() <= QTransform::TxScale) {
+        sx = qAbs(device.m11());
+        sy = qAbs(device.m22());
+    }
+    const QSize devicePixels(qMax(1, qRound(width() * sx)), qMax(1, qRound(height() * sy)));
+    const QImage& frame = scaledFrame(currentFrame(), devicePixels);
+    painter.drawImage(QRectF(rect()), frame);
+    ++m_paintCount;
+}
+
+void PictureViewer::resizeEvent(QResizeEvent* event) {
+    dropScaled();
+    QWidget::resizeEvent(event);
+}
+
+void PictureViewer::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void PictureViewer::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+void PictureViewer::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_menu) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    m_menu->popup(event->globalPos());
+    event->accept();
+}
+
+} // namespace korvane::ui

@@ -1,0 +1,172 @@
+// Point blinking: the two menu items, the blink timer and the viewers.
+
+#include "tools/Blinker.h"
+
+#include "PictureFixtures.h"
+#include "catalogue/PictureDecoder.h"
+#include "catalogue/ShowRecordPicture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using catalogue::PictureKind;
+using tools::Blinker;
+
+namespace {
+
+enum class Page { None, Mediatek, Qualcomm };
+
+struct Parts {
+    Parts() {
+        test::app();
+        Animation1.setCheckable(true);
+        Animation1.setChecked(true);
+        animate.setCheckable(true);
+        animate.setChecked(true);
+        Timer2.setInterval(tools::kBlinkIntervalMs);
+        blinker = std::make_unique<Blinker>(
+            Blinker::Components{&Animation1,
+                                &animate,
+                                &Timer2,
+                                &mtpic,
+                                &qpic,
+                                {[this] { return page == Page::Mediatek; },
+                                 [this] { return page == Page::Qualcomm; }}});
+    }
+    void load(ui::PictureViewer& viewer, const char* kind) {
+        const PictureKind k = QByteArray(kind) == "gif" ? PictureKind::Gif : PictureKind::Jpeg;
+        test::FakeSource source(
+            {test::pinRow(test::sample(kind),
+                          k == PictureKind::Gif ? QStringLiteral("G") : QStringLiteral("J"))});
+        catalogue::ShowRecordPicture(source, catalogue::PictureFields::testPoint(),
+                                     catalogue::PictureCodes::typeCodes(), viewer,
+                                     [this] { blinker->SyncBlinkTimer(); });
+    }
+
+    QApplication& application = test::app();
+    QAction Animation1{QStringLiteral("&Blink Point(s)")};
+    QAction animate{QStringLiteral("&Blink TP/EDL Point(s)")};
+    QTimer Timer2;
+    ui::PictureViewer mtpic, qpic;
+    Page page = Page::None;
+    std::unique_ptr<Blinker> blinker;
+};
+
+TEST(Blinker, SwitchStateTable) {
+    enum Event { LoadGif, LoadJpeg, ViewerItem, OptionsItem };
+    const struct {
+        Event event;
+        bool ticks;
+        bool timer;
+    } steps[] = {
+        {LoadJpeg, true, false},    // a still picture leaves the timer alone
+        {LoadGif, true, true},      // a GIF starts it while the switch is on
+        {LoadJpeg, true, true},     // and a still picture does not stop it
+        {OptionsItem, false, true}, // options item: ticks only
+        {LoadJpeg, false, true},    {LoadGif, false, false},    // the next GIF stops it
+        {OptionsItem, true, false}, {ViewerItem, false, false}, // both ticks follow the viewer item
+        {ViewerItem, true, true},                               // which also runs the timer
+        {ViewerItem, false, false}, {OptionsItem, true, false}, // nothing blinks until the next GIF
+        {LoadGif, true, true},
+    };
+    Parts p;
+    int n = 0;
+    for (const auto& s : steps) {
+        switch (s.event) {
+        case LoadGif:
+            p.load(p.mtpic, "gif");
+            break;
+        case LoadJpeg:
+            p.load(p.mtpic, "jpg");
+            break;
+        case ViewerItem:
+            p.blinker->Animation1Click();
+            break;
+        case OptionsItem:
+            p.blinker->animateClick();
+            break;
+        }
+        EXPECT_EQ(p.Animation1.isChecked(), s.ticks) << "step " << n;
+        EXPECT_EQ(p.animate.isChecked(), s.ticks) << "step " << n;
+        EXPECT_EQ(p.Timer2.isActive(), s.timer) << "step " << n;
+        ++n;
+    }
+}
+
+TEST(Blinker, TicksActOnTheCurrentPageViewerOnly) {
+    Parts p;
+    const struct {
+        Page page;
+        bool switchOn;
+        bool mtpicPlaying;
+        bool qpicPlaying;
+    } ticks[] = {
+        {Page::None, true, false, false},     // before start-up ends nothing changes
+        {Page::Mediatek, true, true, false},  // flip
+        {Page::Mediatek, true, false, false}, // flip back
+        {Page::Mediatek, true, true, false},
+        {Page::Qualcomm, true, true, true}, // the other page keeps its last state
+        {Page::Qualcomm, true, true, false},
+        {Page::Qualcomm, false, true, false}, // switched off: not playing
+        {Page::Mediatek, false, false, false},
+        {Page::Mediatek, false, false, false}, // and stays so
+    };
+    int n = 0;
+    for (const auto& t : ticks) {
+        p.page = t.page;
+        p.Animation1.setChecked(t.switchOn);
+        p.blinker->Timer2Timer();
+        EXPECT_EQ(p.mtpic.playing(), t.mtpicPlaying) << "tick " << n;
+        EXPECT_EQ(p.mtpic.playLoop(), t.mtpicPlaying) << "tick " << n;
+        EXPECT_EQ(p.qpic.playing(), t.qpicPlaying) << "tick " << n;
+        EXPECT_EQ(p.qpic.playLoop(), t.qpicPlaying) << "tick " << n;
+        ++n;
+    }
+}
+
+TEST(Blinker, ViewerMenuNamesTheItemAfterThePageAndOffersItForGifOnly) {
+    const struct {
+        Page page;
+        const char* mtpicKind;
+        const char* qpicKind;
+        const char* caption;
+        bool visible;
+    } cases[] = {
+        {Page::Mediatek, "gif", "jpg", "Blink Testpoint", true},
+        {Page::Mediatek, "jpg", "gif", "Blink Testpoint", false},
+        {Page::Qualcomm, "gif", "jpg", "Blink EDL Point(s)", false},
+        {Page::Qualcomm, "jpg", "gif", "Blink EDL Point(s)", true},
+        {Page::None, "gif", "gif", "&Blink Point(s)", true},
+    };
+    for (const auto& c : cases) {
+        Parts p;
+        p.load(p.mtpic, c.mtpicKind);
+        p.load(p.qpic, c.qpicKind);
+        p.page = c.page;
+        p.blinker->PopupMenu3Popup();
+        EXPECT_EQ(p.Animation1.text().toStdString(), c.caption);
+        EXPECT_EQ(p.Animation1.isVisible(), c.visible) << c.caption;
+    }
+}
+
+TEST(Blinker, TheTimerRunsTheTickEveryHundredMilliseconds) {
+    Parts p;
+    p.blinker->connectTimer();
+    p.page = Page::Qualcomm;
+    p.load(p.qpic, "gif");
+    ASSERT_TRUE(p.Timer2.isActive());
+    EXPECT_EQ(p.Timer2.interval(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.qpic.playing(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.qpic.playing(); }, 1000));
+    // A running timer is not restarted by another GIF.
+    QTest::qWait(60);
+    const int left = p.Timer2.remainingTime();
+    p.load(p.qpic, "gif");
+    EXPECT_LE(p.Timer2.remainingTime(), left);
+}
+
+} // namespace
