@@ -116,10 +116,7 @@ void drawChip(QPainter& p, const QRectF& r, const QStringList& lines, bool bga =
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 90));
     p.drawRoundedRect(r.translated(4, 5), 6, 6); // shadow
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(58, 60, 66));
-    g.setColorAt(1, QColor(22, 23, 26));
-    p.setBrush(g);
+    p.setBrush(QColor(36, 37, 41));
     p.setPen(QPen(QColor(90, 92, 98), 1.5));
     p.drawRoundedRect(r, 5, 5);
     if (!bga) { // leaded package: pins on the sides
@@ -146,10 +143,7 @@ void drawChip(QPainter& p, const QRectF& r, const QStringList& lines, bool bga =
 
 void drawShield(QPainter& p, const QRectF& r, bool closed, const QString& label) {
     p.save();
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(206, 210, 214));
-    g.setColorAt(0.5, QColor(160, 165, 170));
-    g.setColorAt(1, QColor(196, 200, 204));
+    const QColor g(184, 188, 192);
     if (closed) {
         p.setPen(QPen(QColor(230, 232, 235), 2));
         p.setBrush(g);
@@ -239,16 +233,19 @@ Layout boardLayout(Rng& rng) {
     return l;
 }
 
-// Where the marked points sit: near the storage chip and the SoC, where
-// real test points are found.
-std::vector<QPointF> pointPositions(const Layout& l, int count) {
-    const std::vector<QPointF> spots = {
-        {l.storage.right() + 22, l.storage.bottom() + 34},
-        {l.soc.left() - 62, l.soc.top() + 70},
-        {l.storage.right() + 16, l.storage.top() + 20},
-        {l.soc.left() - 22, l.soc.top() + 40},
-        {l.storage.center().x(), l.storage.bottom() + 40},
-        {l.pmic.right() + 30, l.pmic.center().y()},
+struct Spot {
+    QPointF at;
+    QPointF label; // offset of the label from the point
+};
+
+// Where the marked points sit: around the shield frame of the SoC and the
+// storage chip, where real test points are found, labels pointing away.
+std::vector<Spot> pointPositions(const Layout& l, int count) {
+    const std::vector<Spot> spots = {
+        {{l.frame.center().x() + 40, l.frame.bottom() + 32}, {95, 85}},
+        {{l.soc.left() - 62, l.soc.top() + 70}, {-80, -90}},
+        {{l.frame.center().x() + 120, l.frame.top() - 26}, {90, -45}},
+        {{l.pmic.right() + 40, l.pmic.center().y()}, {100, 40}},
     };
     return {spots.begin(), spots.begin() + std::min<size_t>(count, spots.size())};
 }
@@ -272,7 +269,14 @@ void drawMarking(QPainter& p, QPointF at, const QString& label, QPointF labelAt,
     p.restore();
 }
 
-void drawTitle(QPainter& p, const QString& title, const QString& caption) {
+void drawTitle(QPainter& p, const QString& title, const QString& caption, bool plate) {
+    if (plate) { // over a transparent surround the text needs its own ground
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 190));
+        p.setFont(font(30, true));
+        const double w = p.fontMetrics().horizontalAdvance(title) + 40;
+        p.drawRoundedRect(QRectF(14, 10, std::max(w, 260.0), 76), 10, 10);
+    }
     p.setPen(Qt::white);
     p.setFont(font(30, true));
     p.drawText(QRectF(28, 14, 900, 42), Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -343,25 +347,32 @@ QImage drawTestPoints(const BoardSpec& spec, int width, int height, bool lit) {
     for (size_t i = 0; i < spots.size(); ++i) {
         p.setPen(QPen(QColor(120, 90, 30), 1));
         p.setBrush(QColor(232, 196, 96));
-        p.drawEllipse(spots[i], 6.5, 6.5); // bare test pad
+        p.drawEllipse(spots[i].at, 6.5, 6.5); // bare test pad
     }
     if (lit) {
         for (size_t i = 0; i < spots.size(); ++i) {
-            const QPointF away = spots[i] + QPointF(i % 2 ? 90 : -95, i < 2 ? 95 : -80);
             const QString& label = spec.points[static_cast<qsizetype>(i)];
-            drawMarking(p, spots[i], label, away,
+            drawMarking(p, spots[i].at, label, spots[i].at + spots[i].label,
                         label == QLatin1String("GND") ? QColor(255, 255, 255)
                                                       : QColor(255, 32, 32));
         }
     }
     const bool edl = spec.points.contains(QStringLiteral("EDL"));
     drawTitle(p, spec.title,
-              edl ? QStringLiteral("EDL point (9008)") : QStringLiteral("Test point"));
-    p.setPen(QColor(200, 200, 200));
+              edl ? QStringLiteral("EDL point (9008)") : QStringLiteral("Test point"),
+              spec.transparentSurround);
     p.setFont(font(15));
     const QString how = edl ? QStringLiteral("Short EDL to GND, then plug in the USB cable")
                             : QStringLiteral("Short TP to GND while plugging in the USB cable");
-    p.drawText(QRectF(28, kH - 52, kW - 56, 40), Qt::AlignRight | Qt::AlignVCenter, how);
+    const QRectF hint(28, kH - 52, kW - 56, 40);
+    if (spec.transparentSurround) {
+        const double w = p.fontMetrics().horizontalAdvance(how) + 28;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 190));
+        p.drawRoundedRect(QRectF(hint.right() - w + 14, hint.top() + 4, w, 32), 8, 8);
+    }
+    p.setPen(QColor(200, 200, 200));
+    p.drawText(hint, Qt::AlignRight | Qt::AlignVCenter, how);
     return image;
 }
 
@@ -436,7 +447,8 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
     }
     drawTitle(p, spec.title,
               QStringLiteral("%1 ISP pinout")
-                  .arg(spec.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC")));
+                  .arg(spec.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC")),
+              false);
     // Legend.
     const QRectF legend(770, 110, 210, 290);
     p.setPen(QPen(QColor(90, 90, 90), 1));
