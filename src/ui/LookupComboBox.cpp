@@ -56,6 +56,8 @@ class LookupPopup : public QFrame {
 public:
     LookupPopup(LookupComboBox* combo, const FieldColumn* column)
         : QFrame(combo, Qt::Popup), m_combo(combo) {
+        // Font and colours of the box carry over to its list.
+        setAttribute(Qt::WA_WindowPropagation);
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
         m_model = new ColumnModel(column, this);
@@ -84,7 +86,13 @@ public:
         m_model->reload();
         const int count = m_model->rowCount({});
         const int shown = std::clamp(count, 1, std::max(1, rows));
-        const int rowHeight = std::max(m_view->sizeHintForRow(0), m_combo->fontMetrics().height());
+        setFont(m_combo->font());
+        setPalette(m_combo->palette());
+        m_view->setFont(m_combo->font());
+        ensurePolished();
+        m_view->ensurePolished();
+        const int rowHeight =
+            count > 0 ? m_view->sizeHintForRow(0) : m_view->fontMetrics().height() + 2;
         const int height = shown * rowHeight + 2 * (lineWidth() + 1);
         QPoint at = m_combo->mapToGlobal(QPoint(0, m_combo->height()));
         if (const QScreen* screen = m_combo->screen()) {
@@ -93,13 +101,13 @@ public:
                 at.setY(m_combo->mapToGlobal(QPoint(0, 0)).y() - height);
         }
         setGeometry(QRect(at, QSize(m_combo->width(), height)));
+        m_open = true;
+        show();
         if (currentRow >= 0 && currentRow < count) {
             const QModelIndex index = m_model->index(static_cast<int>(currentRow));
             m_view->setCurrentIndex(index);
-            m_view->scrollTo(index, QAbstractItemView::PositionAtTop);
+            m_view->scrollTo(index, QAbstractItemView::EnsureVisible);
         }
-        m_open = true;
-        show();
         m_view->setFocus(Qt::PopupFocusReason);
     }
 
