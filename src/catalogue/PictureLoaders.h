@@ -7,6 +7,7 @@
 
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
+#include "ui/EventGuard.h"
 
 #include <QAbstractButton>
 #include <QObject>
@@ -140,11 +141,16 @@ public:
     }
 
     // Binds every loader to its dataset's after-scroll event (errors go back to
-    // the code that moved the record) and every tick to its timer, run through
-    // `boundary` because a tick has no caller to report to.
-    void wire(Boundary boundary) {
+    // the code that moved the record) and every tick to its timer. A tick has
+    // no caller to report to: it runs through `boundary`, by default the
+    // controls' event guard, which shows the error once.
+    void wire(Boundary boundary = {}) {
         for (const Loader& row : m_loaders) {
-            if (row.dataset)
+            if (!row.dataset)
+                continue;
+            if constexpr (requires { row.dataset->setAfterScrollHandler([](Source*) {}); })
+                row.dataset->setAfterScrollHandler([this, &row](Source*) { afterScroll(row); });
+            else
                 QObject::connect(row.dataset, &Source::afterScroll, &m_context,
                                  [this, &row] { afterScroll(row); });
         }
@@ -155,7 +161,7 @@ public:
                 if (boundary)
                     boundary([this, &row] { tick(row); });
                 else
-                    tick(row);
+                    ui::runEvent(row.viewer, [this, &row] { tick(row); });
             });
         }
     }

@@ -45,11 +45,15 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
         viewer.setVisible(false);
         return;
     }
-    const std::unique_ptr<QIODevice> stream = dataset.createBlobStream(pictureField);
+    const auto stream = dataset.createBlobStream(pictureField);
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
-    if (kind)
+    if (kind) {
+        // A stream that reads its bytes lazily reports a storage failure as
+        // the data layer's own error, before the decoder sees a short read.
+        if constexpr (requires { stream->load(); })
+            stream->load();
         showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
-    else
+    } else
         viewer.updateDisplay();
 }
 

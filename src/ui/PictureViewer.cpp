@@ -1,5 +1,7 @@
 #include "ui/PictureViewer.h"
 
+#include "ui/EventGuard.h"
+
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -149,7 +151,7 @@ void PictureViewer::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     QWidget::mouseReleaseEvent(event);
     if (click)
-        emit clicked();
+        runEvent(this, [this] { emit clicked(); });
 }
 
 void PictureViewer::contextMenuEvent(QContextMenuEvent* event) {

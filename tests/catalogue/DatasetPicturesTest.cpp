@@ -1,0 +1,144 @@
+// Loaders and ISP timers over real datasets: after-scroll handlers, BLOB
+// streams and the data layer's errors.
+
+#include "PictureFixtures.h"
+#include "catalogue/PictureDecoder.h"
+#include "catalogue/PictureLoaders.h"
+#include "db/dataset/TableSource.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using db::BlobRef;
+using db::FieldDef;
+using db::FieldType;
+using db::Value;
+
+namespace {
+
+class OneTable : public db::TableProvider {
+public:
+    explicit OneTable(std::shared_ptr<db::MemoryTable> table) : m_table(std::move(table)) {}
+    std::shared_ptr<const db::TableSource> table(const QString&, const QString&) override {
+        return m_table;
+    }
+
+private:
+    std::shared_ptr<db::MemoryTable> m_table;
+};
+
+Value blob(quint32 key) {
+    BlobRef ref;
+    ref.offset = key;
+    ref.length = 1;
+    ref.type = FieldType::Graphic;
+    return ref;
+}
+
+Value text(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+// Record n: Pic a BMP n+1 wide (code "B"), ISP a PNG 101+n wide ("PNG");
+// record 3's ISP and record 5's Pic have BLOB references that lead nowhere.
+std::shared_ptr<db::MemoryTable> pinTable() {
+    const std::vector<FieldDef> fields = {{QStringLiteral("Num_D"), FieldType::Long, 4},
+                                          {QStringLiteral("Pic"), FieldType::Graphic, 10},
+                                          {QStringLiteral("Type"), FieldType::Alpha, 1},
+                                          {QStringLiteral("ISP"), FieldType::Graphic, 10},
+                                          {QStringLiteral("Format"), FieldType::Alpha, 4}};
+    std::vector<db::Record> rows;
+    QHash<quint32, QByteArray> blobs;
+    for (int n = 0; n < 8; ++n) {
+        const quint32 pic = quint32(2 * n + 1), isp = quint32(2 * n + 2);
+        if (n != 5)
+            blobs.insert(pic, test::sample("bmp", {n + 1, 2}));
+        if (n != 3)
+            blobs.insert(isp, test::sample("png", {101 + n, 2}));
+        rows.push_back({qint64(n), blob(pic), text("B"), blob(isp), text("PNG")});
+    }
+    return std::make_shared<db::MemoryTable>(QStringLiteral("mem/dev_pin.db"), fields,
+                                             std::move(rows), std::move(blobs));
+}
+
+int shownWidth(const ui::PictureViewer& v) {
+    return v.hasWallpaper() ? v.wallpaper().frames.front().width() : 0;
+}
+
+struct Catalogue {
+    Catalogue() : provider(table) {
+        risp.setAutoExclusive(false);
+        Query1.setTableProvider(&provider);
+        Query1.setTableName(QStringLiteral("dev_pin"));
+        catalogue::PictureLoaders::Components c;
+        c.Query1 = &Query1;
+        c.mtpic = &mtpic;
+        c.risp = &risp;
+        c.tm2 = &tm2;
+        loaders = std::make_unique<catalogue::PictureLoaders>(c, catalogue::SyncBlink());
+        loaders->wire([this](const std::function<void()>& body) {
+            try {
+                body();
+            } catch (const std::exception& e) {
+                errors.push_back(e.what());
+            }
+        });
+    }
+
+    QApplication& application = test::app();
+    std::shared_ptr<db::MemoryTable> table = pinTable();
+    OneTable provider;
+    db::Table Query1;
+    ui::PictureViewer mtpic;
+    QRadioButton risp;
+    QTimer tm2;
+    std::unique_ptr<catalogue::PictureLoaders> loaders;
+    std::vector<std::string> errors;
+};
+
+TEST(DatasetPictures, OpeningAndMovingShowTheTestPointPicture) {
+    Catalogue cat;
+    cat.Query1.open();
+    EXPECT_EQ(shownWidth(cat.mtpic), 1);
+    cat.Query1.next();
+    EXPECT_EQ(shownWidth(cat.mtpic), 2);
+}
+
+TEST(DatasetPictures, TenMovesWithTheSwitchOnDecodeOnce) {
+    Catalogue cat;
+    cat.Query1.open();
+    cat.risp.setChecked(true);
+    const int readsBefore = cat.table->blobReads();
+    for (int i = 0; i < 10; ++i)
+        cat.Query1.next();                          // the last ones stay on the last record
+    EXPECT_EQ(cat.table->blobReads(), readsBefore); // nothing read before the tick
+    EXPECT_EQ(shownWidth(cat.mtpic), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.tm2.isActive(); }, 2000));
+    EXPECT_EQ(cat.table->blobReads(), readsBefore + 1);
+    EXPECT_EQ(shownWidth(cat.mtpic), 108);
+}
+
+TEST(DatasetPictures, AStorageFailureIsTheDataLayersErrorAndChangesNothing) {
+    Catalogue cat;
+    cat.Query1.open();
+    cat.risp.setChecked(true);
+    cat.Query1.moveTo(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.tm2.isActive(); }, 2000));
+    QTest::qWait(30);
+    ASSERT_EQ(cat.errors.size(), 1u);
+    EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 8 not found");
+    EXPECT_EQ(shownWidth(cat.mtpic), 1);
+    // With the switch off the error reaches the code that moved, and the move
+    // stands.
+    cat.risp.setChecked(false);
+    EXPECT_THROW(cat.Query1.moveTo(5), db::DbError);
+    EXPECT_EQ(cat.Query1.recNo(), 5);
+    EXPECT_EQ(shownWidth(cat.mtpic), 1);
+    cat.Query1.moveTo(2);
+    EXPECT_EQ(shownWidth(cat.mtpic), 3);
+}
+
+} // namespace
