@@ -2,6 +2,7 @@
 // rows down it should cost about what it costs at the first row: only the
 // record left current has its picture decoded.
 #include "PageFixture.h"
+#include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/RadioButton.h"
 
