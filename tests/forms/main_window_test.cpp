@@ -224,6 +224,15 @@ TEST_F(MainWindowTest, PanelsFollowTheWindowSizeByTheirAnchors) {
     EXPECT_EQ(form->Image11->geometry(), menuButton.translated(198, 0));
     EXPECT_EQ(form->DBText1->geometry(), brand.translated(198, 110));
 
+    // The not-found picture takes the room the version history leaves.
+    EXPECT_EQ(form->Image1->geometry(), QRect(0, 444, 951, 112));
+    form->mtpnl->hide();
+    EXPECT_EQ(form->Image1->geometry(), QRect(0, 0, 951, 556));
+    EXPECT_EQ(form->Image8->geometry(), QRect(0, 0, 951, 556));
+    form->Panel5->show();
+    EXPECT_EQ(form->Panel5->geometry(), QRect(0, 0, 1160, 642));
+    EXPECT_EQ(form->Image15->geometry(), QRect(0, 0, 1160, 642));
+
     // A place given by code is kept as the new design place.
     form->Panel14->move(form->Panel14->x(), 400);
     form->setFixedSize(962, 582);
