@@ -416,13 +416,17 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
         QPointF pad;
         QPointF label;
     };
+    // eMMC is read over CMD, CLK and DAT0; UFS over its two serial lanes.
+    const char* const emmc[] = {"CMD", "CLK", "DAT0", "VCC", "VCCQ", "GND"};
+    const char* const ufs[] = {"DIN+", "DIN-", "DOUT+", "VCC", "VCCQ2", "GND"};
+    const char* const* names = spec.ufs ? ufs : emmc;
     const Signal signal[] = {
-        {"CMD", QColor(40, 220, 90), {chip.left() - 40, chip.top() + 40}, {100, 160}},
-        {"CLK", QColor(255, 220, 0), {chip.left() - 44, chip.top() + 120}, {100, 300}},
-        {"DAT0", QColor(70, 150, 255), {chip.left() + 60, chip.bottom() + 44}, {140, 640}},
-        {"VCC", QColor(255, 50, 50), {chip.right() + 40, chip.top() + 50}, {660, 160}},
-        {"VCCQ", QColor(255, 140, 0), {chip.right() + 46, chip.bottom() - 40}, {660, 420}},
-        {"GND", QColor(235, 235, 235), {chip.right() - 30, chip.bottom() + 50}, {660, 640}},
+        {names[0], QColor(40, 220, 90), {chip.left() - 40, chip.top() + 40}, {100, 160}},
+        {names[1], QColor(255, 220, 0), {chip.left() - 44, chip.top() + 120}, {100, 300}},
+        {names[2], QColor(70, 150, 255), {chip.left() + 60, chip.bottom() + 44}, {140, 640}},
+        {names[3], QColor(255, 50, 50), {chip.right() + 40, chip.top() + 50}, {660, 160}},
+        {names[4], QColor(255, 140, 0), {chip.right() + 46, chip.bottom() - 40}, {660, 420}},
+        {names[5], QColor(235, 235, 235), {chip.right() - 30, chip.bottom() + 50}, {660, 640}},
     };
     for (const auto& s : signal) {
         p.setPen(QPen(s.colour, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -470,8 +474,11 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
     }
     p.setPen(QColor(200, 200, 200));
     p.setFont(font(14));
-    p.drawText(QRectF(760, 420, 230, 120), Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("VCC 2.8-3.3 V\nVCCQ 1.8 V\nKeep wires short,\nCLK wire shortest."));
+    p.drawText(
+        QRectF(760, 420, 230, 120), Qt::AlignLeft | Qt::TextWordWrap,
+        spec.ufs
+            ? QStringLiteral("VCC 2.5-3.3 V\nVCCQ2 1.8 V\nTwisted pairs,\nshortest wires.")
+            : QStringLiteral("VCC 2.8-3.3 V\nVCCQ 1.8 V\nKeep wires short,\nCLK wire shortest."));
     return image;
 }
 

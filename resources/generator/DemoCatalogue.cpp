@@ -77,6 +77,7 @@ const Model kDevModels[] = {
     {"VIVO", "Y15", "Mediatek Helio P35 MT6765", "G", 'G', nullptr, 0},
     {"VIVO", "Y1S", "Mediatek Helio P35 MT6765", "J", 'J', nullptr, 0},
     {"IRIS SAT", "I-S2", "Mediatek MT6580", "J", 'J', nullptr, 0},
+    {"IRIS SAT", "I-S5", "Mediatek MT6737M", "G", 'G', nullptr, 0},
     {"TECNO", "SPARK 4", "Mediatek Helio A22 MT6762", "P", 'P', nullptr, 0},
     {"TECNO", "POP 2F", "Mediatek MT6580", "G", 'G', nullptr, 0},
 };
@@ -92,6 +93,7 @@ const Model kDvc3Models[] = {
     {"SONY", "XPERIA XA2", "Qualcomm Snapdragon 630 SDM630", "P", 'P', nullptr, 0},
     {"SONY", "XPERIA Z5", "Qualcomm Snapdragon 810 MSM8994", "J", 'J', nullptr, 0},
     {"HUAWEI", "Y6 II", "HiSilicon Kirin 620", "G", 'G', "PNG", 'P'},
+    {"HUAWEI", "Y6", "Qualcomm Snapdragon 210 MSM8909", "J", 'J', nullptr, 0},
     {"HUAWEI", "P9", "HiSilicon Kirin 955", "J", 'J', "JPG", 'J', nullptr, 1600, 1200},
     {"HUAWEI", "P9 LITE", "HiSilicon Kirin 650", "B", 'B', "GIF", 'G', nullptr, 640, 480},
     {"HUAWEI", "ASCEND Y560", "Qualcomm Snapdragon 210 MSM8909", "P", 'P', nullptr, 0},
