@@ -241,6 +241,13 @@ TEST_F(ComboTest, EnterEventOnFocus) {
     QListView* view = openList(); // the list takes the focus and gives it back
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(entered, 1);
+    EXPECT_TRUE(box.hasFocus());
+
+    // A close-up handler that hands the focus on keeps it handed on.
+    QObject::connect(&box, &ui::LookupComboBox::closeUp, &other, [&] { other.setFocus(); });
+    clickRow(openList(), 2);
+    EXPECT_TRUE(other.hasFocus()); // the list gave the focus back before close-up ran
+    EXPECT_EQ(entered, 1);
     box.setParent(nullptr);
 }
 
