@@ -362,8 +362,10 @@ QImage drawTestPoints(const BoardSpec& spec, int width, int height, bool lit) {
               edl ? QStringLiteral("EDL point (9008)") : QStringLiteral("Test point"),
               spec.transparentSurround);
     p.setFont(font(15));
-    const QString how = edl ? QStringLiteral("Short EDL to GND, then plug in the USB cable")
-                            : QStringLiteral("Short TP to GND while plugging in the USB cable");
+    const QString point = spec.points.value(0, QStringLiteral("TP"));
+    const QString how =
+        edl ? QStringLiteral("Short EDL to GND, then plug in the USB cable")
+            : QStringLiteral("Short %1 to GND while plugging in the USB cable").arg(point);
     const QRectF hint(28, kH - 52, kW - 56, 40);
     if (spec.transparentSurround) {
         const double w = p.fontMetrics().horizontalAdvance(how) + 28;

@@ -227,12 +227,19 @@ private:
             const bool qualcomm = chipset.startsWith(QLatin1String("Qualcomm"));
             BoardSpec spec;
             spec.title = fullname.toUpper();
-            spec.soc =
-                chipset.section(' ', 0, 0).toUpper() + QLatin1Char(' ') + chipset.section(' ', -1);
+            // The chip's marking: vendor, then the part ("MT6761", "KIRIN 955").
+            const QString last = chipset.section(' ', -1);
+            const bool numeric = last.front().isDigit();
+            spec.soc = chipset.section(' ', 0, 0).toUpper() + QLatin1Char(' ') +
+                       (numeric ? chipset.section(' ', -2) : last).toUpper();
             spec.ufs =
                 chipset.contains(QLatin1String("SM")) || chipset.contains(QLatin1String("955"));
             spec.storage = spec.ufs ? QStringLiteral("KLUCG4J1ED") : QStringLiteral("KMGX6001BM");
-            spec.pmic = qualcomm ? QStringLiteral("PM8953") : QStringLiteral("MT6357CRV");
+            spec.pmic =
+                qualcomm                                         ? QStringLiteral("PM8953")
+                : chipset.startsWith(QLatin1String("HiSilicon")) ? QStringLiteral("HI6421V5")
+                : chipset.startsWith(QLatin1String("Samsung"))   ? QStringLiteral("S2MPU09")
+                                                                 : QStringLiteral("MT6357CRV");
             spec.seed = hashOf(fullname);
             spec.points = qualcomm ? QStringList{QStringLiteral("EDL"), QStringLiteral("GND")}
                           : (spec.seed % 3 == 0)
