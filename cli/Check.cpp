@@ -6,6 +6,7 @@
 #include "db/paradox/ParadoxTable.h"
 
 #include <QBuffer>
+#include <optional>
 #include <set>
 
 namespace korvane::cataloguetool {

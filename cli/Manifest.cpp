@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 
 namespace korvane::cataloguetool {
@@ -37,6 +38,7 @@ public:
         switch (field.type) {
         case FieldType::Long: {
             const double d = json.toDouble(std::nan(""));
+            // The most negative long is the format's NULL, so it is refused.
             if (!json.isDouble() || d != std::floor(d) || d < -2147483647.0 || d > 2147483647.0)
                 throw ToolError(at + QStringLiteral(": expected a whole number"));
             return static_cast<qint64>(d);

@@ -7,6 +7,7 @@
 #include "db/paradox/ParadoxTable.h"
 
 #include <QSaveFile>
+#include <memory>
 
 namespace korvane::cataloguetool {
 

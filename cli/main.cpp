@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly)) // NOLINT: stdout is always there
+    if (!out.open(stdout, QIODevice::WriteOnly))
         return korvane::cataloguetool::ExitError;
     QTextStream err(stderr);
     const int code = korvane::cataloguetool::runTool(args, out, err);
