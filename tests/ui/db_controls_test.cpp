@@ -66,6 +66,30 @@ TEST(DbImageDecode, KindFromLeadingBytes) {
     EXPECT_EQ(ui::DbImage::decode(png).pixelColor(0, 0), QColor(Qt::red));
 }
 
+// Damaged pictures behind every recognised marker: blank or a picture, never
+// a crash (the sanitizers watch the decoders).
+TEST(DbImageDecode, DamagedBytesNeverCrash) {
+    uitest::app();
+    const QByteArray seeds[] = {encoded("BMP"), encoded("PNG"), encoded("JPEG"), tinyGif()};
+    quint32 state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const QByteArray& seed : seeds) {
+        for (int round = 0; round < 150; ++round) {
+            QByteArray bytes = seed.left(static_cast<qsizetype>(next() % (seed.size() + 1)));
+            const int flips = static_cast<int>(next() % 8);
+            for (int i = 0; i < flips && bytes.size() > 4; ++i)
+                bytes[4 + static_cast<qsizetype>(next() % (bytes.size() - 4))] =
+                    static_cast<char>(next());
+            if (bytes.size() < 4)
+                bytes = seed.left(4);
+            (void)ui::DbImage::decode(bytes);
+        }
+    }
+}
+
 class BoundTest : public uitest::WithApp, public ::testing::Test {
 protected:
     void SetUp() override {
