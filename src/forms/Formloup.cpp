@@ -4,12 +4,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 #include <QtGlobal>
@@ -29,7 +29,7 @@ Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::Framel
     setAttribute(Qt::WA_QuitOnClose, false);
     // A passive display: showing it leaves the keyboard with the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setMask(QRegion(0, 0, kLensSize, kLensSize, QRegion::Ellipse));
+    applyDiscShape();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -44,6 +44,20 @@ Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::Framel
         const QRect main = mainWindow->frameGeometry();
         move(main.left() + main.width() + 20, main.top());
     }
+}
+
+// The shape goes on the native window, not on the widget: a widget mask
+// would clip every paint to the ellipse's many rectangles, which costs more
+// than the rest of the capture tick together.
+void Formloup::applyDiscShape() {
+    winId();
+    windowHandle()->setMask(QRegion(0, 0, kLensSize, kLensSize, QRegion::Ellipse));
+}
+
+void Formloup::showEvent(QShowEvent* event) {
+    // A recreated native window would have lost its shape.
+    applyDiscShape();
+    QWidget::showEvent(event);
 }
 
 void Formloup::openLoupe() {
@@ -61,9 +75,8 @@ void Formloup::Timer1Timer() {
         return;
     }
     const QRect area = screen->geometry();
-    const QPoint origin = tools::captureOrigin(QCursor::pos(screen) - area.topLeft(), area.size());
-    const QImage capture =
-        tools::grabScreenRect(screen, QRect(origin, QSize(kCaptureSize, kCaptureSize)));
+    const QPoint origin = tools::captureOrigin(reader_.pointerPos() - area.topLeft(), area.size());
+    const QImage capture = reader_.grab(screen, QRect(origin, QSize(kCaptureSize, kCaptureSize)));
     if (capture.isNull()) {
         // Wayland, or a screen smaller than the capture: keep the last look.
         if (!captureFailureReported_) {
@@ -72,8 +85,9 @@ void Formloup::Timer1Timer() {
         }
         return;
     }
-    pictures_.compose(capture);
-    update(0, 0, kLensSize, kLensSize);
+    if (pictures_.compose(capture)) {
+        update(0, 0, kLensSize, kLensSize);
+    }
 }
 
 void Formloup::Timer2Timer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/MagnifierPictures.h"
+#include "tools/ScreenCapture.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -38,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -46,8 +48,10 @@ protected:
 
 private:
     void FormClose();
+    void applyDiscShape();
 
     tools::MagnifierPictures pictures_;
+    tools::ScreenReader reader_;
     // Press point relative to the window, while we move the window ourselves
     // (no window manager to do it).
     std::optional<QPoint> dragOffset_;

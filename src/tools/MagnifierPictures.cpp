@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvane::tools {
 
 QPoint captureOrigin(QPoint pointer, QSize screen) {
@@ -19,13 +23,40 @@ QPoint captureOrigin(QPoint pointer, QSize screen) {
     return {x, y};
 }
 
-void blendLensRow(unsigned char* __restrict out, const unsigned char* __restrict captured,
+bool blendLensRow(unsigned char* __restrict out, const unsigned char* __restrict captured,
                   const unsigned char* __restrict lum, const unsigned char* __restrict earlier,
                   std::size_t n) {
-    // Plain byte loop: compilers turn it into 16-lane SIMD.
-    for (std::size_t i = 0; i < n; ++i) {
-        out[i] = blendLensByte(captured[i], lum[i], earlier[i]);
+    std::size_t i = 0;
+    unsigned changed = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time with saturating byte arithmetic, exactly equal
+    // to the byte rule: a rim above neutral adds (lum - 128) saturating at
+    // 255, one below subtracts (128 - lum) saturating at 0; the rounding-up
+    // average minus the odd bit is the average rounded down.
+    const __m128i neutral = _mm_set1_epi8(static_cast<char>(kLensNeutral));
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i differs = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(captured + i));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lum + i));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(earlier + i));
+        const __m128i t =
+            _mm_subs_epu8(_mm_adds_epu8(c, _mm_subs_epu8(l, neutral)), _mm_subs_epu8(neutral, l));
+        const __m128i mean =
+            _mm_sub_epi8(_mm_avg_epu8(t, e), _mm_and_si128(_mm_xor_si128(t, e), one));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        differs = _mm_or_si128(differs, _mm_xor_si128(old, mean));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mean);
     }
+    changed = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xffff);
+#endif
+    for (; i < n; ++i) {
+        const unsigned char mean = blendLensByte(captured[i], lum[i], earlier[i]);
+        changed |= static_cast<unsigned>(out[i] != mean);
+        out[i] = mean;
+    }
+    return changed != 0;
 }
 
 MagnifierPictures::MagnifierPictures()
@@ -36,7 +67,7 @@ MagnifierPictures::MagnifierPictures()
     }
 }
 
-void MagnifierPictures::compose(const QImage& capture) {
+bool MagnifierPictures::compose(const QImage& capture) {
     QImage converted;
     const QImage* src = &capture;
     const bool direct =
@@ -51,6 +82,7 @@ void MagnifierPictures::compose(const QImage& capture) {
     }
     constexpr std::size_t rowBytes = kLensSize * sizeof(quint32);
     int stretchedFrom = -1;
+    bool changed = false;
     for (int y = 0; y < kLensSize; ++y) {
         const int sy = source_[static_cast<std::size_t>(y)];
         if (sy != stretchedFrom) {
@@ -62,9 +94,11 @@ void MagnifierPictures::compose(const QImage& capture) {
             }
             stretchedFrom = sy;
         }
-        blendLensRow(im_.scanLine(y), reinterpret_cast<const unsigned char*>(stretched_.data()),
-                     lum_.constScanLine(y), wi_.constScanLine(y), rowBytes);
+        changed |=
+            blendLensRow(im_.scanLine(y), reinterpret_cast<const unsigned char*>(stretched_.data()),
+                         lum_.constScanLine(y), wi_.constScanLine(y), rowBytes);
     }
+    return changed;
 }
 
 void MagnifierPictures::snapshot() {

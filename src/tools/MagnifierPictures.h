@@ -27,8 +27,9 @@ constexpr unsigned char blendLensByte(unsigned char captured, unsigned char lum,
     return static_cast<unsigned char>((t + earlier) >> 1);
 }
 
-// blendLensByte over `n` bytes; `out` may not alias the inputs.
-void blendLensRow(unsigned char* out, const unsigned char* captured, const unsigned char* lum,
+// blendLensByte over `n` bytes; `out` may not alias the inputs. Returns
+// whether any byte of `out` changed.
+bool blendLensRow(unsigned char* out, const unsigned char* captured, const unsigned char* lum,
                   const unsigned char* earlier, std::size_t n);
 
 // The disc's three pictures, made once and reused by every tick:
@@ -43,8 +44,9 @@ public:
 
     // Stretches a kCaptureSize square capture into `im` by pixel repetition
     // and blends it with `lum` and `wi`, in one pass. A capture of another
-    // size or format is converted first (slow path).
-    void compose(const QImage& capture);
+    // size or format is converted first (slow path). Returns whether `im`
+    // changed: a still screen settles after a few ticks and needs no repaint.
+    bool compose(const QImage& capture);
 
     // wi := im.
     void snapshot();

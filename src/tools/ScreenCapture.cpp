@@ -1,11 +1,17 @@
 #include "tools/ScreenCapture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
+
+#if defined(KORVANE_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 namespace korvane::tools {
 
@@ -19,6 +25,114 @@ QImage grabScreenRect(QScreen* screen, const QRect& rect) {
     }
     return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
 }
+
+#if defined(KORVANE_HAVE_XCB)
+
+struct ScreenReader::X11 {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> last{nullptr, &std::free};
+
+    // The direct path only where the root's pixels are 32-bit words laid out
+    // as QImage::Format_RGB32 and Qt's coordinates are the server's.
+    static std::unique_ptr<X11> open() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        QScreen* primary = QGuiApplication::primaryScreen();
+        if (x11 == nullptr || x11->connection() == nullptr || primary == nullptr ||
+            primary->devicePixelRatio() != 1.0) {
+            return nullptr;
+        }
+        xcb_connection_t* c = x11->connection();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+            return nullptr;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        if (screen == nullptr || screen->root_depth != 24) {
+            return nullptr;
+        }
+        bool words = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem != 0; xcb_format_next(&f)) {
+            if (f.data->depth == 24) {
+                words = f.data->bits_per_pixel == 32;
+            }
+        }
+        bool rgb = false;
+        for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem != 0; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem != 0; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id == screen->root_visual) {
+                    rgb = v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
+                          v.data->blue_mask == 0xff;
+                }
+            }
+        }
+        if (!words || !rgb) {
+            return nullptr;
+        }
+        auto reader = std::make_unique<X11>();
+        reader->connection = c;
+        reader->root = screen->root;
+        return reader;
+    }
+};
+
+ScreenReader::ScreenReader() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        x11_ = X11::open();
+    }
+}
+
+QPoint ScreenReader::pointerPos() {
+    if (x11_) {
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_query_pointer_reply(x11_->connection,
+                                    xcb_query_pointer(x11_->connection, x11_->root), nullptr),
+            &std::free);
+        if (reply) {
+            return {reply->root_x, reply->root_y};
+        }
+    }
+    return QCursor::pos();
+}
+
+QImage ScreenReader::grab(QScreen* screen, const QRect& rect) {
+    if (!x11_ || screen != QGuiApplication::primaryScreen() || rect.isEmpty()) {
+        return grabScreenRect(screen, rect);
+    }
+    const QRect global = rect.translated(screen->geometry().topLeft());
+    x11_->last.reset(xcb_get_image_reply(x11_->connection,
+                                         xcb_get_image(x11_->connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                       x11_->root, static_cast<int16_t>(global.x()),
+                                                       static_cast<int16_t>(global.y()),
+                                                       static_cast<uint16_t>(global.width()),
+                                                       static_cast<uint16_t>(global.height()), ~0U),
+                                         nullptr));
+    const qsizetype bytesPerLine = qsizetype{4} * global.width();
+    if (!x11_->last ||
+        xcb_get_image_data_length(x11_->last.get()) < bytesPerLine * global.height()) {
+        return {};
+    }
+    return QImage(xcb_get_image_data(x11_->last.get()), global.width(), global.height(),
+                  bytesPerLine, QImage::Format_RGB32);
+}
+
+#else
+
+struct ScreenReader::X11 {};
+
+ScreenReader::ScreenReader() = default;
+
+QPoint ScreenReader::pointerPos() {
+    return QCursor::pos();
+}
+
+QImage ScreenReader::grab(QScreen* screen, const QRect& rect) {
+    return grabScreenRect(screen, rect);
+}
+
+#endif
+
+ScreenReader::~ScreenReader() = default;
 
 QImage CaptureForegroundWindow(QWidget* fallback) {
     QWidget* window = QApplication::activeWindow();

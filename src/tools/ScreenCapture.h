@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <memory>
 
 class QScreen;
 class QWidget;
@@ -16,6 +18,28 @@ bool screenCaptureAvailable();
 // corner) as the screen shows them, windows of every program included. A
 // null image where the platform cannot read the screen.
 QImage grabScreenRect(QScreen* screen, const QRect& rect);
+
+// Pointer position and screen pixels for a tick that runs a hundred times a
+// second. On X11 it speaks to the X server directly: one round trip for the
+// pointer and one for the pixels, where Qt's own grab makes five and
+// converts twice. Elsewhere it falls back to Qt.
+class ScreenReader {
+public:
+    ScreenReader();
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+    ~ScreenReader();
+
+    // The pointer's position in global coordinates.
+    QPoint pointerPos();
+    // As grabScreenRect; the image may share memory with the reader and is
+    // valid until the next call.
+    QImage grab(QScreen* screen, const QRect& rect);
+
+private:
+    struct X11;
+    std::unique_ptr<X11> x11_;
+};
 
 // The screen image of the foreground window's frame rectangle, frame
 // included, pixel for pixel. The foreground window is our active window, or

@@ -1,6 +1,7 @@
 #include "forms/Formloup.h"
 #include "tools/LensShading.h"
 #include "tools/MagnifierPictures.h"
+#include "tools/ScreenCapture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,10 +124,17 @@ TEST(LensBlend, RowKernelEqualsTheByteRuleForEveryCaptureAndRimValue) {
         lum[i] = static_cast<unsigned char>((i >> 8) & 255);
         earlier[i] = static_cast<unsigned char>((i * 7 + (i >> 8) * 13) & 255);
     }
-    blendLensRow(out.data(), captured.data(), lum.data(), earlier.data(), n);
+    EXPECT_TRUE(blendLensRow(out.data(), captured.data(), lum.data(), earlier.data(), n));
     for (std::size_t i = 0; i < n; ++i) {
         const int t = std::clamp(captured[i] + lum[i] - 128, 0, 255);
         ASSERT_EQ(out[i], (t + earlier[i]) / 2) << i;
+    }
+    // Same inputs over the same output: nothing changes, and it says so,
+    // unless one byte differs, in the vector body or in the tail.
+    EXPECT_FALSE(blendLensRow(out.data(), captured.data(), lum.data(), earlier.data(), n));
+    for (const std::size_t at : {std::size_t{5}, n - 20, n - 1}) {
+        out[at] ^= 1;
+        EXPECT_TRUE(blendLensRow(out.data(), captured.data(), lum.data(), earlier.data(), n)) << at;
     }
 }
 
@@ -204,10 +212,15 @@ TEST(MagnifierPictures, RepeatedCaptureOfAStillScreenSettles) {
     MagnifierPictures pictures;
     QImage capture(kCaptureSize, kCaptureSize, QImage::Format_RGB32);
     capture.fill(qRgb(90, 90, 90));
-    for (int i = 0; i < 12; ++i) {
-        pictures.compose(capture);
+    int changing = 0;
+    for (int i = 0; i < 20; ++i) {
+        changing += pictures.compose(capture) ? 1 : 0;
         pictures.snapshot();
     }
+    // The after-glow settles within a few ticks; then nothing needs painting.
+    EXPECT_GT(changing, 2);
+    EXPECT_LT(changing, 12);
+    EXPECT_FALSE(pictures.compose(capture));
     // Centre: neutral rim, so the after-glow converges on the capture itself.
     EXPECT_NEAR(qRed(pictures.im().pixel(103, 103)), 90, 1);
     // Lit rim: brighter than the capture.
@@ -246,7 +259,8 @@ TEST_F(FormloupTest, CreatedHiddenBesideTheMainWindow) {
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(f.testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_TRUE(f.testAttribute(Qt::WA_NoSystemBackground));
-    EXPECT_EQ(f.mask(), QRegion(0, 0, 207, 207, QRegion::Ellipse));
+    ASSERT_NE(f.windowHandle(), nullptr);
+    EXPECT_EQ(f.windowHandle()->mask(), QRegion(0, 0, 207, 207, QRegion::Ellipse));
     EXPECT_EQ(f.Timer1->objectName(), "Timer1");
     EXPECT_EQ(f.Timer1->interval(), 10);
     EXPECT_EQ(f.Timer2->objectName(), "Timer2");
@@ -439,6 +453,24 @@ TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
     EXPECT_FALSE(loupe.No);
     EXPECT_EQ(loupe.pictures().wi(), im);
     loupe.close();
+}
+
+TEST_F(MagnifierXvfb, DirectScreenReaderAgreesWithQt) {
+    Quadrants board;
+    board.setGeometry(30, 40, 300, 200);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QTest::qWait(50);
+    ScreenReader reader;
+    QCursor::setPos(123, 77);
+    EXPECT_EQ(reader.pointerPos(), QPoint(123, 77));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect rect(120, 90, kCaptureSize, kCaptureSize);
+    const QImage direct = reader.grab(screen, rect).copy();
+    const QImage viaQt = grabScreenRect(screen, rect).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(direct.size(), rect.size());
+    EXPECT_EQ(direct.convertToFormat(QImage::Format_RGB32), viaQt);
+    EXPECT_EQ(QColor(direct.pixel(0, 0)), QColor(200, 0, 0));
 }
 
 TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
