@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -70,16 +71,21 @@ TEST_F(ErrorBoundaryTest, GuardedTimerTicksKeepTheEventLoopRunning) {
     QTimer timer;
     int ticks = 0;
     QObject::connect(&timer, &QTimer::timeout, app::guarded(nullptr, [&] {
-        if (++ticks == 3)
+        if (++ticks == 3) {
+            timer.stop();
             QApplication::quit();
+        }
         throw db::DbError(QStringLiteral("tick %1").arg(ticks));
     }));
     timer.start(1);
     QApplication::exec();
     EXPECT_EQ(ticks, 3);
-    EXPECT_EQ(reports.size(), 3u);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].message, QStringLiteral("tick 3"));
+}
 
-    // The default reporter: a modal critical box titled "Korvane" with the message.
+// The default reporter: a modal critical box titled "Korvane" with the message.
+TEST_F(ErrorBoundaryTest, DefaultReporterShowsAModalCriticalBox) {
     app::setErrorReporter({});
     QString title;
     QString text;
@@ -93,7 +99,7 @@ TEST_F(ErrorBoundaryTest, GuardedTimerTicksKeepTheEventLoopRunning) {
         }
     });
     closer.start(10);
-    app::guard(nullptr, [] { throw db::DbError(QStringLiteral("Folder missing")); });
+    EXPECT_FALSE(app::guard(nullptr, [] { throw db::DbError(QStringLiteral("Folder missing")); }));
     EXPECT_EQ(title, QStringLiteral("Korvane"));
     EXPECT_EQ(text, QStringLiteral("Folder missing"));
 }
