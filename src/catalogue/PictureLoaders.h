@@ -48,7 +48,10 @@ template <class Source> struct PictureComponents {
            *tmtbl6 = nullptr, *tmq3 = nullptr;
 };
 
-template <PictureRecordSource Source> class BasicPictureLoaders {
+// Unconstrained in its declaration so that it can be declared ahead.
+template <class Source> class BasicPictureLoaders {
+    static_assert(PictureRecordSource<Source>);
+
 public:
     using Loader = LoaderRow<Source>;
     using IspTimer = IspTimerRow<Source>;
