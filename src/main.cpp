@@ -1,11 +1,15 @@
+#include "app/ErrorBoundary.h"
+#include "forms/KorvaneApp.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    QLabel window(QStringLiteral("Korvane"));
-    window.resize(962, 582);
-    window.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
+    korvane::app::installErrorBoundary();
+    korvane::forms::KorvaneApp korvane;
+    if (!korvane.shouldRun())
+        return 0;
     return QApplication::exec();
 }

@@ -1,0 +1,84 @@
+#pragma once
+// Assembles the running program: the three windows in their creation order,
+// the controllers that hold the handlers, and the connections between them.
+// The main window's creation duties (single copy, splash) and the staged
+// opening that follows it live here too, since they reach across all parts.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace korvane::app {
+class SingleInstanceGuard;
+}
+namespace korvane::tools {
+class Blinker;
+class ModelInfo;
+} // namespace korvane::tools
+namespace korvane::pages {
+class MediatekPage;
+class QualcommPage;
+} // namespace korvane::pages
+namespace korvane::catalogue {
+template <class> class BasicPictureLoaders;
+}
+namespace korvane::db {
+class Dataset;
+}
+
+namespace korvane::forms {
+
+class TForm1;
+class Formloup;
+class MagnifierController;
+class Tsmp;
+
+class KorvaneApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // Name the single-copy guard is taken under; empty: the program file's name.
+        QString instanceName;
+        // Show the main window (tests may keep it hidden).
+        bool show = true;
+    };
+
+    KorvaneApp();
+    explicit KorvaneApp(const Options& options);
+    ~KorvaneApp() override;
+
+    // False when another copy runs: the message was shown, no window is, and
+    // the caller ends the program.
+    bool shouldRun() const { return m_shouldRun; }
+
+    TForm1& form() const { return *m_form; }
+    Formloup& loupe() const { return *m_loupe; }
+    Tsmp& hint() const { return *m_smp; }
+
+    // The staged opening, run once by Timer1's tick; public for tests.
+    void Timer1Timer();
+    // True once the tabs are revealed.
+    bool ready() const { return m_ready; }
+
+signals:
+    void readyChanged();
+
+private:
+    void FormCreate(const Options& options);
+    void wireControllers();
+
+    std::unique_ptr<app::SingleInstanceGuard> m_instance;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<Formloup> m_loupe;
+    std::unique_ptr<Tsmp> m_smp;
+    std::unique_ptr<tools::Blinker> m_blinker;
+    std::unique_ptr<catalogue::BasicPictureLoaders<db::Dataset>> m_loaders;
+    std::unique_ptr<pages::MediatekPage> m_mediatek;
+    std::unique_ptr<pages::QualcommPage> m_qualcomm;
+    std::unique_ptr<tools::ModelInfo> m_modelInfo;
+    MagnifierController* m_magnifier = nullptr;
+    bool m_shouldRun = true;
+    bool m_ready = false;
+};
+
+} // namespace korvane::forms
