@@ -6,7 +6,11 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -110,6 +114,14 @@ void BM_CaptureTick(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureTick);
 
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -121,13 +133,39 @@ double cpuSeconds() {
 
 // The magnifier open with its own timers for one second per iteration; the
 // counter is this process's CPU time per second of magnifying, in per cent
-// of one core.
+// of one core. Argument 1: the picture belongs to another process
+// (ImageMagick's display) and xdotool keeps the pointer moving over it like
+// a hand would, so the disc never settles and every tick repaints.
 void BM_MagnifyOneSecond(benchmark::State& state) {
     Scene scene;
+    QProcess viewer;
+    QProcess mover;
+    QTemporaryDir dir;
+    if (state.range(0) == 1) {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("display")).isEmpty()) {
+            state.SkipWithError("xdotool or display not found");
+            return;
+        }
+        scene.board.hide();
+        const QString picture = dir.filePath(QStringLiteral("board.png"));
+        noiseCapture(4).scaled(400, 400).save(picture);
+        viewer.start(QStringLiteral("display"),
+                     {QStringLiteral("-geometry"), QStringLiteral("+0+0"), picture});
+        viewer.waitForStarted();
+        QThread::msleep(1000);
+        mover.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("while :; do for x in 120 160 200 240 280; do "
+                                    "xdotool mousemove $x 200 sleep 0.02; done; done")});
+        mover.waitForStarted();
+    }
     double cpu = 0;
     double wall = 0;
     int ticks = 0;
     QObject::connect(scene.loupe->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    PaintCounter paints;
+    scene.loupe->installEventFilter(&paints);
     for (auto _ : state) {
         const double before = cpuSeconds();
         QElapsedTimer clock;
@@ -138,10 +176,22 @@ void BM_MagnifyOneSecond(benchmark::State& state) {
         cpu += cpuSeconds() - before;
     }
     scene.loupe->close();
+    for (QProcess* p : {&mover, &viewer}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
     state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
     state.counters["ticks_per_s"] = ticks / wall;
+    state.counters["paints_per_s"] = paints.count / wall;
 }
-BENCHMARK(BM_MagnifyOneSecond)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagnifyOneSecond)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -219,3 +219,34 @@ TEST_F(RoundTrip, EmptyTableAndDroppedWriterLeaveNoHalfFiles) {
     EXPECT_FALSE(QFile::exists(path("dropped.db")));
     EXPECT_FALSE(QFile::exists(path("dropped.MB")));
 }
+
+TEST_F(RoundTrip, TextOfEveryLengthThroughOneReusedRecord) {
+    // Lengths around the 4-, 8- and 16-byte steps of the text decoding, ASCII
+    // and not, NULLs between them, all read into the same Record.
+    const std::vector<FieldDef> fields = {{"T", FieldType::Alpha, 40}, {"S", FieldType::Alpha, 3}};
+    std::vector<WriteRecord> records;
+    std::vector<QString> want;
+    for (int len = 1; len <= 40; ++len)
+        for (int accent : {-1, 0, len / 2, len - 1}) {
+            QString s;
+            for (int i = 0; i < len; ++i)
+                s += QChar(i == accent ? u'é' : char16_t(u'a' + (i * 7 + len) % 26));
+            want.push_back(s);
+            records.push_back({s, QString(s.left(3))});
+            want.push_back(QString());
+            records.push_back({Value{}, Value{}});
+        }
+    writeParadoxTable(path("text.db"), fields, records);
+    auto t = ParadoxTable::open(path("text.db"));
+    ASSERT_EQ(t->recordCount(), qint64(want.size()));
+    Record rec;
+    for (qint64 i = t->recordCount() - 1; i >= 0; --i) { // backwards: lengths shrink and grow
+        t->readRecord(i, rec);
+        if (want[i].isEmpty()) {
+            EXPECT_TRUE(isNull(rec[0]) && isNull(rec[1])) << i;
+            continue;
+        }
+        EXPECT_EQ(rec[0], Value(want[i])) << i;
+        EXPECT_EQ(rec[1], Value(want[i].left(3))) << i;
+    }
+}

@@ -20,15 +20,6 @@ const CodePage* CodePage::find(int number) {
     return nullptr;
 }
 
-void CodePage::decodeInto(const char* data, qsizetype size, QString& out) const {
-    out.resize(size);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        dst[i] = byte < 0x80 ? QChar(byte) : QChar(m_upper[byte - 0x80]);
-    }
-}
-
 bool CodePage::encode(const QString& text, QByteArray& out) const {
     out.resize(text.size());
     char* dst = out.data();

@@ -3,6 +3,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace korvane::db {
 
@@ -21,7 +27,101 @@ public:
     }
     // Reuses `out`'s buffer when it owns one large enough: readers decoding
     // many records into one Record allocate nothing per field.
-    void decodeInto(const char* data, qsizetype size, QString& out) const;
+    void decodeInto(const char* data, qsizetype size, QString& out) const {
+        if (out.size() != size)
+            out.resize(size);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        qsizetype i = 0;
+#ifdef __SSE2__
+        // Sixteen ASCII bytes at a time: widening is all the work they need.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
+#endif
+        for (; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(data[i]);
+            dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
+        }
+    }
+
+    // Decodes a NUL-padded field of `size` bytes (text ends at the first
+    // NUL) into `out` and returns the text length; 0 leaves `out` untouched.
+    // Reads only within the field, sixteen bytes at a time where it can.
+    qsizetype decodePadded(const char* field, qsizetype size, QString& out) const {
+        const qsizetype len = textLength(field, size);
+        if (len == 0)
+            return 0;
+        if (out.size() != len)
+            out.resize(len);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        qsizetype i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        for (; i < len && i + 16 <= size; i += 16) {
+            const qsizetype left = len - i;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + i));
+            const int wanted = left >= 16 ? 0xFFFF : (1 << left) - 1;
+            if ((_mm_movemask_epi8(v) & wanted) != 0)
+                break; // non-ASCII: the table below
+            const __m128i lo = _mm_unpacklo_epi8(v, zero);
+            if (left >= 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8),
+                                 _mm_unpackhi_epi8(v, zero));
+                continue;
+            }
+            // Fewer than 16 left: overlapping stores of 8 or 4 widened bytes
+            // cover them without writing past the text.
+            if (left >= 8) {
+                const __m128i last =
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(field + i + left - 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + left - 8),
+                                 _mm_unpacklo_epi8(last, zero));
+            } else if (left >= 4) {
+                std::int32_t first4, last4;
+                std::memcpy(&first4, field + i, 4);
+                std::memcpy(&last4, field + i + left - 4, 4);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
+                                 _mm_unpacklo_epi8(_mm_cvtsi32_si128(first4), zero));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i + left - 4),
+                                 _mm_unpacklo_epi8(_mm_cvtsi32_si128(last4), zero));
+            } else {
+                for (qsizetype k = 0; k < left; ++k)
+                    dst[i + k] = static_cast<unsigned char>(field[i + k]);
+            }
+            return len;
+        }
+#endif
+        for (; i < len; ++i) {
+            const auto byte = static_cast<unsigned char>(field[i]);
+            dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
+        }
+        return len;
+    }
+
+    // Bytes before the first NUL.
+    static qsizetype textLength(const char* p, qsizetype size) {
+        qsizetype i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int nul = _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
+            if (nul != 0)
+                return i + __builtin_ctz(static_cast<unsigned>(nul));
+        }
+#endif
+        while (i < size && p[i] != 0)
+            ++i;
+        return i;
+    }
+
     // False when a character has no byte in this code page.
     bool encode(const QString& text, QByteArray& out) const;
 

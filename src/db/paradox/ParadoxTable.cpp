@@ -35,9 +35,25 @@ void assignBytes(QByteArray& dst, const char* p, qsizetype n) {
 }
 
 class Table final : public ParadoxTable {
+    enum class Kind : std::uint8_t { Alpha, Blob, Other };
+    struct Slot {
+        int offset;
+        int size;
+        FieldType type;
+        Kind kind;
+    };
+
 public:
     Table(QString path, QByteArray db, ParsedTable parsed)
-        : m_path(std::move(path)), m_db(std::move(db)), m_t(std::move(parsed)) {}
+        : m_path(std::move(path)), m_db(std::move(db)), m_t(std::move(parsed)) {
+        for (size_t i = 0; i < m_t.fields.size(); ++i) {
+            const FieldType type = m_t.fields[i].type;
+            m_slots.push_back({m_t.fieldOffsets[i], m_t.fields[i].size, type,
+                               type == FieldType::Alpha ? Kind::Alpha
+                               : isBlobType(type)       ? Kind::Blob
+                                                        : Kind::Other});
+        }
+    }
 
     // Opened from memory: the BLOB file is `mbBytes`, never a file on disk.
     bool fromBytes = false;
@@ -62,9 +78,29 @@ public:
 
     void readRecord(qint64 index, Record& into) const override {
         const char* rec = recordData(index);
-        into.resize(m_t.fields.size());
-        for (size_t i = 0; i < m_t.fields.size(); ++i)
-            decodeField(index, static_cast<int>(i), rec + m_t.fieldOffsets[i], into[i]);
+        into.resize(m_slots.size());
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            const Slot& s = m_slots[i];
+            const char* p = rec + s.offset;
+            Value& out = into[i];
+            if (s.kind == Kind::Alpha) {
+                // Reuses the string already there: no allocation in a scan.
+                if (QString* text = std::get_if<QString>(&out)) {
+                    if (m_t.codePage->decodePadded(p, s.size, *text) == 0)
+                        out = std::monostate{};
+                } else {
+                    QString fresh;
+                    if (m_t.codePage->decodePadded(p, s.size, fresh) != 0)
+                        out = std::move(fresh);
+                    else
+                        out = std::monostate{};
+                }
+            } else if (s.kind == Kind::Blob) {
+                decodeBlobRef(s, p, out);
+            } else {
+                decodeScalar(index, static_cast<int>(i), p, out);
+            }
+        }
     }
 
     QByteArray readBlob(const BlobRef& ref) const override {
@@ -97,10 +133,17 @@ private:
             fail(m_path, QStringLiteral("record %1 out of range (%2 records)")
                              .arg(index)
                              .arg(m_t.info.recordCount));
-        const auto it =
-            std::upper_bound(m_t.blocks.begin(), m_t.blocks.end(), index,
-                             [](qint64 i, const BlockSpan& b) { return i < b.firstRecord; });
-        const BlockSpan& b = *(it - 1);
+        // Scans go record after record: try the block of the last look-up first.
+        size_t block = m_lastBlock;
+        if (block >= m_t.blocks.size() || index < m_t.blocks[block].firstRecord ||
+            index >= m_t.blocks[block].firstRecord + m_t.blocks[block].count) {
+            const auto it =
+                std::upper_bound(m_t.blocks.begin(), m_t.blocks.end(), index,
+                                 [](qint64 i, const BlockSpan& b) { return i < b.firstRecord; });
+            block = static_cast<size_t>(it - m_t.blocks.begin()) - 1;
+            m_lastBlock = block;
+        }
+        const BlockSpan& b = m_t.blocks[block];
         return m_db.constData() + b.offset + (index - b.firstRecord) * m_t.info.recordSize;
     }
 
@@ -110,24 +153,8 @@ private:
                          .arg(m_t.fields[static_cast<size_t>(field)].name, QLatin1String(what)));
     }
 
-    void decodeField(qint64 record, int field, const char* p, Value& out) const {
+    void decodeScalar(qint64 record, int field, const char* p, Value& out) const {
         const FieldDef& f = m_t.fields[static_cast<size_t>(field)];
-        if (f.type == FieldType::Alpha) {
-            const void* nul = std::memchr(p, 0, static_cast<size_t>(f.size));
-            const qsizetype len = nul ? static_cast<const char*>(nul) - p : f.size;
-            if (len == 0) {
-                out = std::monostate{};
-                return;
-            }
-            if (!std::holds_alternative<QString>(out))
-                out = QString();
-            m_t.codePage->decodeInto(p, len, std::get<QString>(out));
-            return;
-        }
-        if (isBlobType(f.type)) {
-            decodeBlobRef(f, p, out);
-            return;
-        }
         if (allZero(p, f.size)) {
             out = std::monostate{};
             return;
@@ -180,7 +207,7 @@ private:
         }
     }
 
-    void decodeBlobRef(const FieldDef& f, const char* p, Value& out) const {
+    void decodeBlobRef(const Slot& f, const char* p, Value& out) const {
         const int leader = f.size - kBlobDescriptor;
         const char* d = p + leader;
         const std::uint32_t length = le32(d + 4);
@@ -195,7 +222,11 @@ private:
         ref.length = length;
         ref.modNumber = le16(d + 8);
         ref.type = f.type;
-        assignBytes(ref.inlineLeader, p, std::min<qint64>(leader, static_cast<qint64>(length)));
+        const qint64 inlineBytes = std::min<qint64>(leader, static_cast<qint64>(length));
+        if (inlineBytes == 0)
+            ref.inlineLeader.clear();
+        else
+            assignBytes(ref.inlineLeader, p, inlineBytes);
     }
 
     const BlobSource& blobSource() const {
@@ -221,6 +252,8 @@ private:
     QString m_path;
     QByteArray m_db;
     ParsedTable m_t;
+    std::vector<Slot> m_slots; // per field, what decoding a record needs
+    mutable size_t m_lastBlock = 0;
     mutable std::unique_ptr<BlobSource> m_mb;
     mutable QString m_mbName;
 };

@@ -24,6 +24,8 @@ struct TableInfo {
     QString sortOrder;      // sort order name when stored, else empty
 };
 
+// A table object serves one thread at a time (it caches its BLOB file and
+// the last block looked up).
 class ParadoxTable {
 public:
     // Opens `dbPath` (found without regard to letter case when the exact name

@@ -1,0 +1,117 @@
+// The model search from the OK of the input box to the model list filled,
+// over a written 100,000-model table. Pictures are not decoded: the query's
+// after-scroll loader is left out, so only the search itself is timed.
+#include "PageFixture.h"
+#include "db/paradox/ParadoxWriter.h"
+#include "pages/ModelSearch.h"
+#include "ui/LookupListBox.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace korvane;
+
+namespace {
+
+constexpr int kModels = 100000;
+constexpr int kSharedEvery = 100; // every 100th model is named "COMMON"
+
+QString modelName(int i) {
+    return i % kSharedEvery == 0 ? QStringLiteral("COMMON")
+                                 : QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+void writeModels(const QString& folder) {
+    using db::FieldDef;
+    using db::FieldType;
+    const std::vector<FieldDef> fields = {{QStringLiteral("Num_D"), FieldType::Long, 4},
+                                          {QStringLiteral("Nom_D"), FieldType::Alpha, 30},
+                                          {QStringLiteral("Model"), FieldType::Alpha, 40},
+                                          {QStringLiteral("Pic"), FieldType::Graphic, 10},
+                                          {QStringLiteral("Type"), FieldType::Alpha, 1},
+                                          {QStringLiteral("ISP"), FieldType::Graphic, 10},
+                                          {QStringLiteral("Format"), FieldType::Alpha, 4},
+                                          {QStringLiteral("Chipset"), FieldType::Alpha, 40},
+                                          {QStringLiteral("Fullname"), FieldType::Alpha, 60}};
+    db::ParadoxWriter writer(folder + QStringLiteral("/dev_pin.db"), fields);
+    const QByteArray picture(48, 'p');
+    for (int i = 0; i < kModels; ++i) {
+        const QString model = modelName(i);
+        writer.append({qint64(i % 50 + 1), QStringLiteral("BRAND%1").arg(i % 50), model, picture,
+                       QStringLiteral("P"), picture, QStringLiteral("PNG"),
+                       QStringLiteral("MT6765"), QStringLiteral("BRAND ") + model});
+    }
+    writer.finish();
+}
+
+struct Bench {
+    QTemporaryDir dir;
+    test::PageFixture fixture{test::demoCatalogue()};
+    QString answer;
+    std::unique_ptr<pages::ModelSearch> search;
+
+    Bench() {
+        writeModels(dir.path());
+        db::Query* q = fixture.datasets->Query1;
+        q->close();
+        q->setTableProvider(nullptr); // the files, as the program reads them
+        q->setDatabaseName(dir.path());
+        q->setAfterScrollHandler({});
+        pages::ModelSearchComponents c;
+        c.Form1 = fixture.form.get();
+        c.mediatek = fixture.mediatek.get();
+        c.qualcomm = fixture.qualcomm.get();
+        c.smp = fixture.smp.get();
+        c.inputBox = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return answer;
+        };
+        search = std::make_unique<pages::ModelSearch>(c);
+        // The program has read the table at start-up by the time anyone
+        // searches; the first search here pays that read and the upper-cased
+        // column, once.
+        answer = QStringLiteral("m000001");
+        QElapsedTimer clock;
+        clock.start();
+        search->IscanClick(nullptr);
+        firstSearchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    double firstSearchMs = 0;
+};
+
+Bench& bench() {
+    static auto* b = new Bench;
+    return *b;
+}
+
+// Arg: 0 one model found, 1 a name a thousand models share, 2 none found.
+void BM_SearchMediatek(benchmark::State& state) {
+    Bench& b = bench();
+    b.fixture.activate();
+    const char* answers[] = {"m054321", "common", "nothing"};
+    const qint64 expected[] = {1, kModels / kSharedEvery, 0};
+    b.answer = QString::fromLatin1(answers[state.range(0)]);
+    ui::LookupListBox* list = b.fixture.DBLookupListBox1;
+    for (auto _ : state) {
+        b.search->IscanClick(nullptr);
+        list->repaint();
+        benchmark::DoNotOptimize(list->count());
+    }
+    if (list->count() != expected[state.range(0)] || !b.fixture.errors.isEmpty())
+        state.SkipWithError("the search did not find what the table holds");
+    state.counters["found"] = static_cast<double>(list->count());
+    state.counters["first_search_ms"] = b.firstSearchMs;
+}
+
+} // namespace
+
+BENCHMARK(BM_SearchMediatek)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::app();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
