@@ -109,6 +109,16 @@ TEST(MediatekBrandRoutes, EscapeBeforeAnyBrandOnlyUnbindsTheLogo) {
     EXPECT_FALSE(f.datasets->Query1->isActive());
 }
 
+TEST(MediatekBrandRoutes, FocusOnTheBrandBoxUndoesTheSearchsRebinding) {
+    PageFixture f;
+    f.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+    f.DBLookupListBox1->setFocus();
+    f.DBLookupComboBox1->setListSource(f.datasets->DataSourceQ1); // as a search leaves it
+    f.DBLookupComboBox1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.DBLookupComboBox1->listSource(), f.datasets->DataSource7);
+}
+
 // ---- Mediatek mode switch --------------------------------------------------
 
 TEST(MediatekSwitch, IspAndBackKeepTheModelAndSetTheLook) {
