@@ -1,0 +1,71 @@
+#pragma once
+// The search by model name: the "&Search Button" menu items that show the
+// search button, and the button itself, which replaces the current page's
+// model query by the models of that name (letter case aside) of every brand.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace korvane::forms {
+class TForm1;
+class Tsmp;
+} // namespace korvane::forms
+
+namespace korvane::pages {
+
+class MediatekPage;
+class QualcommPage;
+
+// A modal input box: caption, prompt and default text in; the typed text out
+// on OK, an empty text on Cancel.
+using InputBox = std::function<QString(QWidget* parent, const QString& caption,
+                                       const QString& prompt, const QString& defaultText)>;
+InputBox platformInputBox();
+
+struct ModelSearchComponents {
+    QWidget* Form1 = nullptr;
+    MediatekPage* mediatek = nullptr;
+    QualcommPage* qualcomm = nullptr;
+    forms::Tsmp* smp = nullptr; // its hint names the page searched
+    QAction *SearchButton1 = nullptr, *SearchButton2 = nullptr;
+    QWidget* psearch = nullptr;
+    QWidget* Iscan = nullptr; // a forms::PictureBox
+    InputBox inputBox = platformInputBox();
+};
+
+// The components of the main window, with its two pages' handlers.
+ModelSearchComponents modelSearchComponents(forms::TForm1& form, MediatekPage& mediatek,
+                                            QualcommPage& qualcomm);
+
+// The search text: ASCII letters upper-cased, everything else as typed.
+QString upperAscii(QString text);
+
+class ModelSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit ModelSearch(const ModelSearchComponents& components, QObject* parent = nullptr);
+
+    // Click of both "&Search Button" items. Qt ticks a checkable item before
+    // it reports the click, so the clicked item's tick is the new state.
+    void SearchButton1Click(QObject* sender);
+    void IscanClick(QObject* sender);
+
+    // Binds the handlers to the menu items and the search button; errors end
+    // in the application's error display.
+    void connect();
+
+    const ModelSearchComponents& components() const { return m_c; }
+
+private:
+    bool searchMediatek(QObject* sender);
+    bool searchQualcomm(QObject* sender);
+    QString ask(const QString& caption) const;
+
+    ModelSearchComponents m_c;
+};
+
+} // namespace korvane::pages

@@ -1,0 +1,248 @@
+// The search by model name on both pages, and the menu items that show the
+// search button.
+
+#include "PageFixture.h"
+#include "forms/PictureBox.h"
+#include "forms/Smp.h"
+#include "pages/ModelSearch.h"
+#include "ui/DbText.h"
+#include "ui/LookupComboBox.h"
+#include "ui/LookupListBox.h"
+#include "ui/RadioButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace korvane;
+using test::PageFixture;
+
+namespace {
+
+test::CatalogueSpec searchCatalogue() {
+    test::CatalogueSpec s = test::demoCatalogue();
+    const QColor none;
+    const auto c = [](int i) { return QColor::fromRgb(200, 5 * i, 40); };
+    s.mediatekModels.push_back({"TECNO", "p9", c(1), none, "MT6762", "TECNO p9"});
+    s.mediatekModels.push_back({"REALME", "P9 MAX", c(2), none, "MT6765", "REALME P9 MAX"});
+    s.mediatekModels.push_back({"REALME", "A\"B", c(3), none, "MT6765", "REALME A\"B"});
+    s.mediatekModels.push_back({"REALME", "50%", c(4), none, "MT6765", "REALME 50%"});
+    s.mediatekModels.push_back({"REALME", "C\\D", c(5), none, "MT6765", "REALME C\\D"});
+    s.mediatekModels.push_back({"REALME", "\u00e9T\u00e9", c(6), none, "MT6765", "REALME"});
+    s.qualcommModels.push_back({"LG", "p9 lite", c(7), none, "Snapdragon 410", "LG p9 lite"});
+    return s;
+}
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f = std::make_unique<PageFixture>(searchCatalogue());
+        SearchButton1 = new QAction(f->form.get());
+        SearchButton1->setCheckable(true);
+        SearchButton2 = new QAction(f->form.get());
+        SearchButton2->setCheckable(true);
+        psearch = new QWidget(f->form.get());
+        psearch->hide();
+        Iscan = new forms::PictureBox(psearch);
+
+        pages::ModelSearchComponents c;
+        c.Form1 = f->form.get();
+        c.mediatek = f->mediatek.get();
+        c.qualcomm = f->qualcomm.get();
+        c.smp = f->smp.get();
+        c.SearchButton1 = SearchButton1;
+        c.SearchButton2 = SearchButton2;
+        c.psearch = psearch;
+        c.Iscan = Iscan;
+        c.inputBox = [this](QWidget*, const QString& caption, const QString& prompt,
+                            const QString& defaultText) {
+            asked << caption + "|" + prompt + "|" + defaultText;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        search = std::make_unique<pages::ModelSearch>(c);
+        search->connect();
+    }
+    void TearDown() override {
+        search.reset();
+        f.reset();
+    }
+
+    // Types `text` into the search box of the page the hint names, as a
+    // click on the search button does.
+    void searchFor(const QString& text) {
+        answers << text;
+        QTest::mouseClick(Iscan, Qt::LeftButton);
+    }
+    static QStringList models(const ui::LookupListBox* list) {
+        QStringList out;
+        for (qint64 row = 0; row < list->count(); ++row)
+            out << list->itemText(row);
+        out.sort();
+        return out;
+    }
+
+    std::unique_ptr<PageFixture> f;
+    QAction *SearchButton1 = nullptr, *SearchButton2 = nullptr;
+    QWidget* psearch = nullptr;
+    forms::PictureBox* Iscan = nullptr;
+    std::unique_ptr<pages::ModelSearch> search;
+    QStringList answers, asked;
+};
+
+TEST(SearchText, UpperCasesAsciiLettersOnly) {
+    EXPECT_EQ(pages::upperAscii(QStringLiteral("p9 lite")), "P9 LITE");
+    EXPECT_EQ(pages::upperAscii(QStringLiteral("\u00e9t\u00e9 \u00df")), "\u00e9T\u00e9 \u00df");
+    EXPECT_EQ(pages::upperAscii(QStringLiteral(" a\"%\\ ")), " A\"%\\ ");
+}
+
+TEST_F(SearchTest, MediatekFindsTheNameOfEveryBrandLetterCaseAside) {
+    f->chooseMediatekBrand("LENOVO");
+    searchFor("p9");
+    EXPECT_EQ(asked, QStringList{"Search in [Mediatek tab]|Enter Model|"});
+    EXPECT_EQ(models(f->DBLookupListBox1), (QStringList{"P9", "p9"}));
+    EXPECT_EQ(f->datasets->Query1->filter(), "type<>null");
+    // The first found model is chosen, shown and captioned.
+    EXPECT_EQ(f->datasets->Query1->recNo(), 0);
+    EXPECT_TRUE(test::shownColour(*f->mtpic).isValid());
+    EXPECT_TRUE(f->rtp->isChecked());
+    EXPECT_TRUE(f->rpnl->isHidden());
+    EXPECT_TRUE(f->Panel14->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(f->errors.isEmpty());
+
+    searchFor("p9 "); // a trailing blank is part of the name
+    EXPECT_EQ(f->DBLookupListBox1->count(), 0);
+    EXPECT_TRUE(f->DBText2->text().isEmpty());
+    EXPECT_TRUE(f->errors.isEmpty());
+}
+
+TEST_F(SearchTest, QuotesPercentSignsAndBackslashesMatchThemselves) {
+    const struct {
+        const char* typed;
+        QStringList found;
+    } rows[] = {
+        {"a\"b", {"A\"B"}},
+        {"\"", {}},
+        {"50%", {"50%"}},
+        {"%", {}},
+        {"c\\d", {"C\\D"}},
+        {"\\", {}},
+        {"p9%", {}},
+        {"P9 MAX", {"P9 MAX"}},
+        // Accented letters stay as typed while the column is upper-cased whole.
+        {"\u00e9t\u00e9", {}},
+        {"\u00c9t\u00c9", {"\u00e9T\u00e9"}},
+    };
+    for (const auto& r : rows) {
+        searchFor(QString::fromUtf8(r.typed));
+        EXPECT_EQ(models(f->DBLookupListBox1), r.found) << r.typed;
+    }
+    EXPECT_TRUE(f->errors.isEmpty()) << f->errors.join('\n').toStdString();
+}
+
+TEST_F(SearchTest, CancelLeavesThePageAsItWas) {
+    f->chooseMediatekBrand("HUAWEI");
+    const QStringList before = models(f->DBLookupListBox1);
+    const db::Statement statement = f->datasets->Query1->statement();
+    searchFor(QString()); // Cancel and an empty answer are alike
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(models(f->DBLookupListBox1), before);
+    EXPECT_EQ(f->datasets->Query1->statement().where->value, statement.where->value);
+    EXPECT_TRUE(f->datasets->Query1->isActive());
+    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSource7);
+    EXPECT_EQ(f->DBLookupComboBox1->text(), "HUAWEI");
+}
+
+TEST_F(SearchTest, SearchInIspModeReturnsToTestPoints) {
+    f->chooseMediatekBrand("HUAWEI");
+    f->clickModel(f->DBLookupListBox1, "P9");
+    f->risp->setChecked(true);
+    f->settle();
+    ASSERT_TRUE(f->risp->isChecked());
+    searchFor("P9");
+    f->settle();
+    EXPECT_TRUE(f->rtp->isChecked());
+    EXPECT_FALSE(f->risp->isChecked());
+    EXPECT_EQ(f->DBLookupListBox1->textColor(), pages::kTpLime);
+    EXPECT_EQ(f->datasets->Query1->filter(), "type<>null");
+    EXPECT_EQ(models(f->DBLookupListBox1), (QStringList{"P9", "p9"}));
+    EXPECT_TRUE(f->errors.isEmpty());
+}
+
+TEST_F(SearchTest, MediatekBrandBoxFollowsTheFoundModelsUntilEntered) {
+    f->chooseMediatekBrand("TECNO"); // outside the ISP brands: the lock shows
+    ASSERT_FALSE(f->rpnl->isHidden());
+    searchFor("p9");
+    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSourceQ1);
+    // ISP can be chosen for the found models until the next brand choice.
+    EXPECT_TRUE(f->rpnl->isHidden());
+    f->risp->setChecked(true);
+    EXPECT_TRUE(f->risp->isChecked());
+
+    // The brand list's popup may still hold the activation.
+    QApplication::setActiveWindow(f->form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->form.get()));
+    f->DBLookupListBox1->setFocus(); // where the search left it
+    f->DBLookupComboBox1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(f->DBLookupComboBox1->hasFocus());
+    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSource7);
+    f->chooseMediatekBrand("TECNO");
+    EXPECT_FALSE(f->rpnl->isHidden());
+    EXPECT_EQ(models(f->DBLookupListBox1), (QStringList{"CAMON", "SPARK", "p9"}));
+}
+
+TEST_F(SearchTest, QualcommSearchCoversEveryBrandAndBlanksTheBrandBox) {
+    f->smp->setHint("QLM TP");
+    f->chooseQualcommBrand("LG"); // binds the list to the LG models
+    searchFor("P9 LITE");
+    EXPECT_EQ(asked, QStringList{"Search in [Qualcomm tab]|Enter Model|"});
+    EXPECT_EQ(f->DBLookupListBox3->listSource(), f->datasets->DataSourceQ3);
+    EXPECT_EQ(models(f->DBLookupListBox3), (QStringList{"P9 LITE", "p9 lite"}));
+    EXPECT_TRUE(f->DBLookupComboBox3->text().isEmpty());
+    EXPECT_EQ(f->DBLookupComboBox3->listSource(), f->datasets->DataSource8);
+    EXPECT_TRUE(f->redl->isChecked());
+    EXPECT_TRUE(f->rpnl2->isHidden());
+    EXPECT_TRUE(f->Panel15->isEnabled());
+    EXPECT_TRUE(test::shownColour(*f->qpic).isValid());
+    // The Mediatek page is left alone.
+    EXPECT_EQ(f->datasets->Query1->statement().table, "dev_pin");
+    EXPECT_FALSE(f->datasets->Query1->statement().where &&
+                 f->datasets->Query1->statement().where->upperColumn);
+
+    f->chooseQualcommBrand("XIAOMI"); // back to the brand's own route
+    EXPECT_EQ(models(f->DBLookupListBox3), QStringList{"REDMI NOTE 4"});
+    EXPECT_TRUE(f->errors.isEmpty());
+}
+
+TEST_F(SearchTest, AnErrorIsShownOnceAndGivesTheCursorBack) {
+    f->tables.remove("dev_pin");
+    searchFor("p9");
+    EXPECT_EQ(f->errors.size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SearchTest, BothMenuItemsToggleTheButtonAndStayEqual) {
+    const struct {
+        std::vector<int> clicks; // 1: SearchButton1, 2: SearchButton2
+        bool on;
+    } rows[] = {
+        {{1}, true}, {{2}, true}, {{1, 2}, false}, {{2, 2}, false}, {{2, 1, 1}, true},
+    };
+    for (const auto& r : rows) {
+        SearchButton1->setChecked(false);
+        SearchButton2->setChecked(false);
+        psearch->hide();
+        for (int click : r.clicks)
+            (click == 1 ? SearchButton1 : SearchButton2)->trigger();
+        EXPECT_EQ(SearchButton1->isChecked(), r.on);
+        EXPECT_EQ(SearchButton2->isChecked(), r.on);
+        EXPECT_EQ(!psearch->isHidden(), r.on);
+    }
+    // Run by code without a menu item: one toggle too.
+    search->SearchButton1Click(nullptr);
+    EXPECT_FALSE(SearchButton1->isChecked() || SearchButton2->isChecked() || !psearch->isHidden());
+}
+
+} // namespace
