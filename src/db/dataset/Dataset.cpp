@@ -108,7 +108,7 @@ void Dataset::open() {
     d->cursor = d->visible.empty() ? -1 : 0;
     d->eof = d->visible.empty();
     emit stateChanged(this);
-    if (!d->visible.empty())
+    if (d->active && !d->visible.empty()) // an observer may have closed it
         scrolled();
 }
 
@@ -201,7 +201,8 @@ void Dataset::refilter() {
     d->cursor = d->visible.empty() ? -1 : 0;
     d->eof = d->visible.empty();
     emit stateChanged(this);
-    scrolled();
+    if (d->active)
+        scrolled();
 }
 
 void Dataset::setFiltered(bool on) {

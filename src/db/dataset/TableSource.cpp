@@ -54,29 +54,35 @@ const std::vector<QString>& TableSource::foldedColumn(int field) const {
     return m_folded.emplace(field, std::move(column)).first->second;
 }
 
-int TableSource::compareField(qint64 a, qint64 b, int field) const {
-    const auto f = static_cast<std::size_t>(field);
-    const Value& va = row(a)[f];
-    const Value& vb = row(b)[f];
-    const auto* sa = std::get_if<QString>(&va);
-    const auto* sb = std::get_if<QString>(&vb);
-    if (sa && sb && !sa->isEmpty() && !sb->isEmpty()) {
-        const auto& folded = foldedColumn(field);
-        const int byFold = QString::compare(folded[static_cast<std::size_t>(a)],
-                                            folded[static_cast<std::size_t>(b)]);
-        if (byFold != 0)
-            return byFold;
-        return QString::compare(*sa, *sb);
-    }
-    return compareValues(va, vb);
-}
-
 void TableSource::sortRows(std::vector<qint64>& rows, const std::vector<int>& fields) const {
     if (fields.empty())
         return;
+    // Text columns compare by their case-folded keys, built once per column;
+    // the key columns are fetched before sorting, not per comparison.
+    struct Key {
+        std::size_t field;
+        const std::vector<QString>* folded;
+    };
+    std::vector<Key> keys;
+    for (int field : fields) {
+        const bool text = this->fields()[static_cast<std::size_t>(field)].type == FieldType::Alpha;
+        keys.push_back({static_cast<std::size_t>(field), text ? &foldedColumn(field) : nullptr});
+    }
+    const auto compare = [&](qint64 a, qint64 b, const Key& key) {
+        const Value& va = row(a)[key.field];
+        const Value& vb = row(b)[key.field];
+        const auto* sa = std::get_if<QString>(&va);
+        const auto* sb = std::get_if<QString>(&vb);
+        if (key.folded && sa && sb && !sa->isEmpty() && !sb->isEmpty()) {
+            const int byFold = QString::compare((*key.folded)[static_cast<std::size_t>(a)],
+                                                (*key.folded)[static_cast<std::size_t>(b)]);
+            return byFold != 0 ? byFold : QString::compare(*sa, *sb);
+        }
+        return compareValues(va, vb);
+    };
     std::stable_sort(rows.begin(), rows.end(), [&](qint64 a, qint64 b) {
-        for (int field : fields) {
-            const int c = compareField(a, b, field);
+        for (const Key& key : keys) {
+            const int c = compare(a, b, key);
             if (c != 0)
                 return c < 0;
         }

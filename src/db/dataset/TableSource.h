@@ -40,7 +40,6 @@ public:
     void sortRows(std::vector<qint64>& rows, const std::vector<int>& fields) const;
 
 private:
-    int compareField(qint64 a, qint64 b, int field) const;
     const std::vector<QString>& foldedColumn(int field) const;
 
     mutable std::unordered_map<int, std::vector<QString>> m_upper;
