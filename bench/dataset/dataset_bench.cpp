@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 using namespace korvane;
 
@@ -58,13 +59,23 @@ db::Query& query(const db::Statement& statement, const QString& filter = {}) {
     return q;
 }
 
+// Heap bytes in use (glibc).
+double heapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
+
+// Also reports the memory the held rows take (BLOB bytes stay in the file).
 void BM_FirstReadOfTableFile(benchmark::State& state) {
     const QString folder = catalogue().folder;
+    double held = 0;
     for (auto _ : state) {
         db::fileTableProvider().clear();
+        const double before = heapInUse();
         auto table = db::fileTableProvider().table(folder, QStringLiteral("DEV_PIN"));
+        held = heapInUse() - before;
         benchmark::DoNotOptimize(table->rowCount());
     }
+    state.counters["held_MB"] = held / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_FirstReadOfTableFile)->Unit(benchmark::kMillisecond);
 
