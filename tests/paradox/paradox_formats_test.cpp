@@ -63,6 +63,18 @@ TEST(ParadoxFormats, EveryVersionKeyedAndUnkeyed) {
     }
 }
 
+TEST(ParadoxFormats, TableNameOfTheOtherVersionsLengthStillFindsTheNames) {
+    // A 7.x header laid out with the older 79-byte table name, and the reverse.
+    for (const auto& [version, asVersion] : {std::pair{12, 10}, std::pair{10, 12}}) {
+        RawTable raw = smallTable(asVersion, 2);
+        QByteArray db = buildDb(raw);
+        db[0x39] = static_cast<char>(version);
+        auto t = ParadoxTable::openFromBytes("t.db", db);
+        EXPECT_EQ(t->fields()[1].name, "Nom_D") << version;
+        EXPECT_EQ(t->info().sortOrder, "ascii");
+    }
+}
+
 TEST(ParadoxFormats, ChainOrderNotFileOrderAndEmptyBlocksSkipped) {
     RawTable raw = smallTable(12, 0);
     raw.records.resize(20);      // 3 blocks of 7, 7, 6

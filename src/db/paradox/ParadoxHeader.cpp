@@ -41,6 +41,26 @@ struct HeaderReader {
     }
 };
 
+// Whether `n` names from `pos` end inside the header and are followed by the
+// field numbers 1..n.
+bool namesFollowedByNumbers(const HeaderReader& r, qint64 pos, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (pos >= r.headerSize)
+            return false;
+        const void* nul =
+            std::memchr(r.db.constData() + pos, 0, static_cast<size_t>(r.headerSize - pos));
+        if (!nul)
+            return false;
+        pos = static_cast<const char*>(nul) - r.db.constData() + 1;
+    }
+    if (pos + 2 * n > r.headerSize)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (le16(r.db.constData() + pos + 2 * i) != i + 1)
+            return false;
+    return true;
+}
+
 void checkFieldSize(const QString& name, int index, FieldType type, int size) {
     const int fixed = fixedFieldSize(type);
     bool ok = true;
@@ -173,10 +193,17 @@ ParsedTable parseTable(const QByteArray& db, const QString& name) {
                        .arg(info.recordSize)
                        .arg(offset));
 
-    // Field list, table-name pointer, field-name pointers, table name, names.
-    const int tableNameSize =
-        info.fileVersion >= kFileVersionV7 ? kTableNameSizeV7 : kTableNameSizeOld;
-    qint64 pos = fieldInfoStart + 2 * numFields + 4 + 4 * numFields + tableNameSize;
+    // Field list, table-name pointer, field-name pointers, table name, names,
+    // field numbers (1..n), sort order. The table name grew from 79 to 261
+    // bytes with 7.x; when the field numbers do not follow the names where
+    // the version says, the other length is tried before giving up.
+    const int usual = info.fileVersion >= kFileVersionV7 ? kTableNameSizeV7 : kTableNameSizeOld;
+    const int other = usual == kTableNameSizeV7 ? kTableNameSizeOld : kTableNameSizeV7;
+    const qint64 namesBase = fieldInfoStart + 2 * numFields + 4 + 4 * numFields;
+    qint64 pos = namesBase + usual;
+    if (!namesFollowedByNumbers(r, pos, numFields) &&
+        namesFollowedByNumbers(r, namesBase + other, numFields))
+        pos = namesBase + other;
     r.at(pos, 0, "table name");
     for (int i = 0; i < numFields; ++i) {
         const QByteArray raw = r.cString(pos, "field names", true);
