@@ -2,6 +2,7 @@
 // over a written 100,000-model table. Pictures are not decoded: the query's
 // after-scroll loader is left out, so only the search itself is timed.
 #include "PageFixture.h"
+#include "catalogue/CatalogueDatasets.h"
 #include "db/paradox/ParadoxWriter.h"
 #include "pages/ModelSearch.h"
 #include "ui/LookupListBox.h"
@@ -67,15 +68,20 @@ struct Bench {
             return answer;
         };
         search = std::make_unique<pages::ModelSearch>(c);
-        // The program has read the table at start-up by the time anyone
-        // searches; the first search here pays that read and the upper-cased
-        // column, once.
-        answer = QStringLiteral("m000001");
+        // The program reads the table at start-up, opening the brand query;
+        // the first search after that builds the upper-cased column, once.
         QElapsedTimer clock;
         clock.start();
+        q->setStatement(
+            catalogue::brandModelsStatement(QStringLiteral("dev_pin"), QStringLiteral("BRAND1")));
+        q->open();
+        openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        answer = QStringLiteral("m000001");
+        clock.restart();
         search->IscanClick(nullptr);
         firstSearchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
+    double openMs = 0;
     double firstSearchMs = 0;
 };
 
@@ -100,6 +106,7 @@ void BM_SearchMediatek(benchmark::State& state) {
     if (list->count() != expected[state.range(0)] || !b.fixture.errors.isEmpty())
         state.SkipWithError("the search did not find what the table holds");
     state.counters["found"] = static_cast<double>(list->count());
+    state.counters["startup_open_ms"] = b.openMs;
     state.counters["first_search_ms"] = b.firstSearchMs;
 }
 
