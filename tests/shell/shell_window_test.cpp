@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 
 using namespace korvane;
