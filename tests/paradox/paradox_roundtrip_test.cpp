@@ -43,7 +43,7 @@ std::string show(const Value& v) {
         v);
 }
 
-class RoundTrip : public ::testing::Test {
+class ParadoxRoundTrip : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(RoundTrip, EveryScalarTypeAndNull) {
+TEST_F(ParadoxRoundTrip, EveryScalarTypeAndNull) {
     const std::vector<FieldDef> fields = {
         {"Name", FieldType::Alpha, 20}, {"Small", FieldType::Short},
         {"Big", FieldType::Long},       {"Id", FieldType::AutoIncrement},
@@ -104,7 +104,7 @@ TEST_F(RoundTrip, EveryScalarTypeAndNull) {
     }
 }
 
-TEST_F(RoundTrip, BlobSizesAroundEveryStorageBoundary) {
+TEST_F(ParadoxRoundTrip, BlobSizesAroundEveryStorageBoundary) {
     constexpr int kLeader = 30;
     const std::vector<FieldDef> fields = {
         {"Num_D", FieldType::Long},      {"Blob", FieldType::Blob, kLeader + 10},
@@ -151,7 +151,7 @@ TEST_F(RoundTrip, BlobSizesAroundEveryStorageBoundary) {
     }
 }
 
-TEST_F(RoundTrip, MemoTextAndAlphaInTheTablesCodePage) {
+TEST_F(ParadoxRoundTrip, MemoTextAndAlphaInTheTablesCodePage) {
     struct Case {
         int codePage;
         QString text;
@@ -185,7 +185,7 @@ TEST_F(RoundTrip, MemoTextAndAlphaInTheTablesCodePage) {
                  DbError);
 }
 
-TEST_F(RoundTrip, ManyRecordsAcrossBlocksOfEverySize) {
+TEST_F(ParadoxRoundTrip, ManyRecordsAcrossBlocksOfEverySize) {
     for (int kb : {1, 2, 4, 8, 16, 32}) {
         SCOPED_TRACE(kb);
         const std::vector<FieldDef> fields = {{"N", FieldType::Long}, {"S", FieldType::Alpha, 40}};
@@ -206,7 +206,7 @@ TEST_F(RoundTrip, ManyRecordsAcrossBlocksOfEverySize) {
     }
 }
 
-TEST_F(RoundTrip, EmptyTableAndDroppedWriterLeaveNoHalfFiles) {
+TEST_F(ParadoxRoundTrip, EmptyTableAndDroppedWriterLeaveNoHalfFiles) {
     writeParadoxTable(path("empty.db"), {{"A", FieldType::Alpha, 5}, {"B", FieldType::Blob, 10}},
                       {});
     auto t = ParadoxTable::open(path("empty.db"));
@@ -220,7 +220,7 @@ TEST_F(RoundTrip, EmptyTableAndDroppedWriterLeaveNoHalfFiles) {
     EXPECT_FALSE(QFile::exists(path("dropped.MB")));
 }
 
-TEST_F(RoundTrip, TextOfEveryLengthThroughOneReusedRecord) {
+TEST_F(ParadoxRoundTrip, TextOfEveryLengthThroughOneReusedRecord) {
     // Lengths around the 4-, 8- and 16-byte steps of the text decoding, ASCII
     // and not, NULLs between them, all read into the same Record.
     const std::vector<FieldDef> fields = {{"T", FieldType::Alpha, 40}, {"S", FieldType::Alpha, 3}};
