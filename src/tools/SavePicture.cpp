@@ -90,6 +90,15 @@ std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePi
 
 void Savepicture1Click(QWidget* mainWindow) {
     QThread::msleep(500);
+    // Without a compositor a closed menu stays on the screen until the window
+    // under it repaints, and no event has run since it closed: repaint our
+    // windows now (nothing else runs) so the capture shows them as they are.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible()) {
+            window->repaint();
+        }
+    }
     const QImage shot = CaptureForegroundWindow(mainWindow);
     if (shot.isNull()) {
         throw SavePictureError("The screen cannot be read in this session (X11 is needed).");

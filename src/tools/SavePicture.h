@@ -62,8 +62,8 @@ private:
 std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePictureUi& ui);
 
 // "&Save as Bitmap": waits 500 ms without handling events (so the menu is
-// gone from the screen and nothing of ours repaints meanwhile), captures the
-// foreground window (or `mainWindow`) and saves it through dialogs over
+// gone from the screen), repaints our windows where the menu was, captures
+// the foreground window (or `mainWindow`) and saves it through dialogs over
 // `mainWindow`. Throws SavePictureError when the screen cannot be read or
 // the file cannot be written.
 void Savepicture1Click(QWidget* mainWindow);

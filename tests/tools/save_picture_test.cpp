@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -285,6 +286,15 @@ TEST_F(SavePictureXvfb, SavedScreenshotHoldsTheActiveWindowsPixels) {
         edit->setText(dir.filePath(QStringLiteral("shot")));
         QTest::keyClick(edit, Qt::Key_Return);
     });
+    // The click comes from a menu that has just closed over the window; no
+    // event runs between its closing and the handler.
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Save as Bitmap"));
+    menu.addAction(QStringLiteral("&Enable Magnifier"));
+    menu.popup(window.mapToGlobal(QPoint(60, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::qWait(100);
+    menu.hide();
     Savepicture1Click(&window);
     const QImage saved(dir.filePath(QStringLiteral("shot.bmp")));
     ASSERT_FALSE(saved.isNull());
