@@ -6,10 +6,12 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/PictureLoaders.h"
 #include "forms/Form1.h"
+#include "forms/Form1Shell.h"
 #include "forms/Formloup.h"
 #include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "pages/MediatekPage.h"
+#include "pages/ModelSearch.h"
 #include "pages/QualcommPage.h"
 #include "tools/AliasList.h"
 #include "tools/Blinker.h"
@@ -53,6 +55,7 @@ KorvaneApp::KorvaneApp(const Options& options) {
 KorvaneApp::~KorvaneApp() {
     // Controllers hold pointers into the windows: they go first.
     m_modelInfo.reset();
+    m_search.reset();
     m_qualcomm.reset();
     m_mediatek.reset();
     m_loaders.reset();
@@ -224,6 +227,12 @@ void KorvaneApp::wireControllers() {
     m_qualcomm = std::make_unique<pages::QualcommPage>(qlm);
     pages::connectQualcommPage(*m_qualcomm);
     f.qualcommBrandClick = [this](QObject* sender) { m_qualcomm->DBLookupComboBox3Click(sender); };
+
+    m_search = std::make_unique<pages::ModelSearch>(
+        pages::modelSearchComponents(f, *m_mediatek, *m_qualcomm));
+    m_search->connect();
+    auto* shell = new ShellController(f); // a child of the form
+    shell->connect();
 
     tools::ModelInfoComponents info;
     info.Form1 = window;

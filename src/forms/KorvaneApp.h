@@ -18,6 +18,7 @@ class ModelInfo;
 namespace korvane::pages {
 class MediatekPage;
 class QualcommPage;
+class ModelSearch;
 } // namespace korvane::pages
 namespace korvane::catalogue {
 template <class> class BasicPictureLoaders;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<catalogue::BasicPictureLoaders<db::Dataset>> m_loaders;
     std::unique_ptr<pages::MediatekPage> m_mediatek;
     std::unique_ptr<pages::QualcommPage> m_qualcomm;
+    std::unique_ptr<pages::ModelSearch> m_search;
     std::unique_ptr<tools::ModelInfo> m_modelInfo;
     MagnifierController* m_magnifier = nullptr;
     bool m_shouldRun = true;
