@@ -20,6 +20,7 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <numeric>
 
 using namespace korvane;
@@ -129,9 +130,31 @@ std::shared_ptr<db::MemoryTable> modelTable(const Sample& s) {
                                              std::move(rows), std::move(blobs));
 }
 
-qint64 bareDecode(const Sample& s) {
+// CPU time of the whole process (Qt scales and draws on pool threads too);
+// unlike wall time it does not count waiting on a busy machine.
+qint64 processCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct Span {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+template <class F> Span timed(F&& f) {
     QElapsedTimer t;
+    const qint64 cpu0 = processCpuNs();
     t.start();
+    f();
+    return {t.nsecsElapsed(), processCpuNs() - cpu0};
+}
+
+// The bare decode of all frames. With `kept`, the result replaces what it
+// held, which stays alive during the decode as a viewer's picture does.
+void bareDecode(const Sample& s, std::vector<QImage>* kept = nullptr) {
+    std::vector<QImage> decoded;
     QByteArray copy = s.bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -143,11 +166,13 @@ qint64 bareDecode(const Sample& s) {
         if (!reader.read(&image))
             break;
         benchmark::DoNotOptimize(image.constBits());
+        decoded.push_back(std::move(image));
         ++frames;
     } while (reader.supportsAnimation() && reader.canRead());
     if (frames == 0)
         qFatal("bare decode failed: %s", qPrintable(reader.errorString()));
-    return t.nsecsElapsed();
+    if (kept)
+        *kept = std::move(decoded);
 }
 
 double percentile(std::vector<qint64> v, double q) {
@@ -178,18 +203,22 @@ void BM_ClickToScreen(benchmark::State& state) {
         state.SkipWithError("viewer not exposed");
     Query1.open();
 
-    std::vector<qint64> clicks, decodes;
+    std::vector<qint64> clicks, decodes, clicksCpu, decodesCpu, keptCpu;
+    std::vector<QImage> kept;
     for (auto _ : state) {
         for (int i = 0; i < kClicks; ++i) {
-            decodes.push_back(bareDecode(s));
+            const Span bare = timed([&] { bareDecode(s); });
+            decodes.push_back(bare.wall);
+            decodesCpu.push_back(bare.cpu);
+            keptCpu.push_back(timed([&] { bareDecode(s, &kept); }).cpu);
             const quint64 paints = mtpic.paintCount();
-            QElapsedTimer t;
-            t.start();
-            Query1.moveTo((i + 1) % 2);
-            const qint64 ns = t.nsecsElapsed();
+            const Span click = timed([&] { Query1.moveTo((i + 1) % 2); });
             if (mtpic.paintCount() == paints)
                 state.SkipWithError("the click did not paint");
-            clicks.push_back(ns);
+            clicks.push_back(click.wall);
+            clicksCpu.push_back(click.cpu);
+            // What the event loop does between two clicks (the averaged copy).
+            QCoreApplication::processEvents();
         }
         state.SetIterationTime(double(std::accumulate(clicks.begin(), clicks.end(), qint64(0))) /
                                1e9);
@@ -202,6 +231,12 @@ void BM_ClickToScreen(benchmark::State& state) {
     state.counters["decode_p95_ms"] = decodeP95;
     state.counters["ratio_med"] = clickMedian / decodeMedian;
     state.counters["ratio_p95"] = clickP95 / decodeP95;
+    state.counters["click_cpu_med_ms"] = percentile(clicksCpu, 0.5);
+    state.counters["decode_cpu_med_ms"] = percentile(decodesCpu, 0.5);
+    state.counters["kept_cpu_med_ms"] = percentile(keptCpu, 0.5);
+    state.counters["cpu_ratio_kept_med"] = percentile(clicksCpu, 0.5) / percentile(keptCpu, 0.5);
+    state.counters["cpu_ratio_med"] = percentile(clicksCpu, 0.5) / percentile(decodesCpu, 0.5);
+    state.counters["cpu_ratio_p95"] = percentile(clicksCpu, 0.95) / percentile(decodesCpu, 0.95);
     state.counters["KB"] = double(s.bytes.size()) / 1024.0;
     state.SetLabel(s.format.toStdString());
 }
@@ -214,6 +249,33 @@ BENCHMARK(BM_ClickToScreen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// One redraw of the shown viewer: empty, a picture first drawn (sampled),
+// the averaged copy, and a freshly decoded picture each time.
+void BM_Repaint(benchmark::State& state) {
+    ui::PictureViewer viewer;
+    viewer.resize(712, 426);
+    viewer.show();
+    if (!QTest::qWaitForWindowExposed(&viewer))
+        state.SkipWithError("not exposed");
+    if (state.range(0) > 0)
+        viewer.setWallpaper(catalogue::decodePicture(sample(0).bytes, ui::PictureKind::Jpeg));
+    if (state.range(0) > 1) {
+        viewer.updateDisplay();
+        QCoreApplication::processEvents(); // the averaged copy
+    }
+    const ui::Picture fresh = catalogue::decodePicture(sample(0).bytes, ui::PictureKind::Jpeg);
+    for (auto _ : state) {
+        if (state.range(0) == 3) {
+            state.PauseTiming();
+            ui::Picture copy = fresh;
+            copy.frames.front().detach();
+            viewer.setWallpaper(std::move(copy));
+            state.ResumeTiming();
+        }
+        viewer.updateDisplay();
+    }
+}
+BENCHMARK(BM_Repaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -225,101 +287,3 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
-
-namespace {
-// Pieces of a click, to see where the time goes.
-const QImage& decodedPhoto() {
-    static const QImage image =
-        catalogue::decodePicture(sample(0).bytes, ui::PictureKind::Jpeg).frames.front();
-    return image;
-}
-void BM_ScaleSmooth(benchmark::State& state) {
-    decodedPhoto();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            decodedPhoto().scaled(712, 426, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-BENCHMARK(BM_ScaleSmooth)->Unit(benchmark::kMillisecond);
-void BM_DrawBilinear(benchmark::State& state) {
-    QImage target(712, 426, QImage::Format_RGB32);
-    decodedPhoto();
-    for (auto _ : state) {
-        QPainter p(&target);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(target.rect()), decodedPhoto());
-    }
-}
-BENCHMARK(BM_DrawBilinear)->Unit(benchmark::kMillisecond);
-void BM_DecodeJpeg(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bareDecode(sample(0)));
-}
-BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
-} // namespace
-
-namespace {
-void BM_ClickPieces(benchmark::State& state) {
-    const Sample& s = sample(int(state.range(0)));
-    ui::PictureViewer viewer;
-    viewer.resize(712, 426);
-    viewer.show();
-    if (!QTest::qWaitForWindowExposed(&viewer))
-        state.SkipWithError("not exposed");
-    std::vector<qint64> copy, decode, show, bare;
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) {
-            bare.push_back(bareDecode(s));
-            QElapsedTimer t;
-            t.start();
-            QByteArray bytes = s.bytes;
-            bytes.detach();
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            copy.push_back(t.nsecsElapsed());
-            t.restart();
-            ui::Picture picture = catalogue::decodePicture(
-                buffer, ui::PictureKind(0) == ui::PictureKind::Bitmap && s.format == "bmp"
-                            ? ui::PictureKind::Bitmap
-                        : s.format == "jpeg" ? ui::PictureKind::Jpeg
-                        : s.format == "png"  ? ui::PictureKind::Png
-                                             : ui::PictureKind::Gif);
-            decode.push_back(t.nsecsElapsed());
-            t.restart();
-            viewer.setWallpaper(std::move(picture));
-            viewer.updateDisplay();
-            show.push_back(t.nsecsElapsed());
-        }
-    }
-    state.counters["copy"] = percentile(copy, 0.5);
-    state.counters["decode"] = percentile(decode, 0.5);
-    state.counters["show"] = percentile(show, 0.5);
-    state.counters["bare"] = percentile(bare, 0.5);
-}
-BENCHMARK(BM_ClickPieces)->Arg(0)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
-} // namespace
-
-namespace {
-void BM_DecodeVariants(benchmark::State& state) {
-    const Sample& s = sample(0);
-    const int variant = int(state.range(0));
-    for (auto _ : state) {
-        QByteArray copy = s.bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, s.format);
-        reader.setAutoDetectImageFormat(false);
-        if (variant >= 1)
-            reader.setDecideFormatFromContent(false);
-        if (variant >= 2)
-            reader.setAllocationLimit(256);
-        if (variant >= 3)
-            benchmark::DoNotOptimize(reader.size());
-        QImage image;
-        reader.read(&image);
-        if (variant >= 4)
-            benchmark::DoNotOptimize(reader.nextImageDelay());
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(BM_DecodeVariants)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-} // namespace

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace korvane::ui {
@@ -91,29 +92,34 @@ void PictureViewer::dropScaled() {
     m_scaledSize = QSize();
 }
 
-const QImage& PictureViewer::scaledFrame(int index, const QSize& devicePixels) {
+const QImage* PictureViewer::scaledFrame(int index, const QSize& devicePixels) {
     if (devicePixels != m_scaledSize) {
         dropScaled();
         m_scaledSize = devicePixels;
     }
     m_scaled.resize(m_picture.frames.size());
-    QImage& slot = m_scaled[static_cast<std::size_t>(index)];
-    if (slot.isNull()) {
-        const qint64 frameBytes = qint64(devicePixels.width()) * devicePixels.height() * 4;
-        if (frameBytes * qint64(m_scaled.size()) > kScaledCacheBytes) {
-            for (QImage& other : m_scaled)
-                other = QImage();
-        }
-        const QImage& source = m_picture.frames[static_cast<std::size_t>(index)];
-        slot = source.size() == devicePixels
-                   ? source
-                   : source.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (slot.format() != QImage::Format_RGB32 &&
-            slot.format() != QImage::Format_ARGB32_Premultiplied)
-            slot.convertTo(slot.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                  : QImage::Format_RGB32);
+    const QImage& slot = m_scaled[static_cast<std::size_t>(index)];
+    return slot.isNull() ? nullptr : &slot;
+}
+
+void PictureViewer::refine() {
+    m_refinePending = false;
+    if (m_picture.isNull() || m_refineFrame >= int(m_picture.frames.size()))
+        return;
+    (void)scaledFrame(m_refineFrame, m_refineSize);
+    const qint64 frameBytes = qint64(m_refineSize.width()) * m_refineSize.height() * 4;
+    if (frameBytes * qint64(m_scaled.size()) > kScaledCacheBytes) {
+        for (QImage& other : m_scaled)
+            other = QImage();
     }
-    return slot;
+    QImage scaled = m_picture.frames[static_cast<std::size_t>(m_refineFrame)].scaled(
+        m_refineSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.format() != QImage::Format_RGB32 &&
+        scaled.format() != QImage::Format_ARGB32_Premultiplied)
+        scaled.convertTo(scaled.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32);
+    m_scaled[static_cast<std::size_t>(m_refineFrame)] = std::move(scaled);
+    update();
 }
 
 void PictureViewer::paintEvent(QPaintEvent*) {
@@ -121,8 +127,8 @@ void PictureViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), m_background);
     if (m_picture.isNull() || width() <= 0 || height() <= 0)
         return;
-    // Scaled to the pixels of the device actually painted (a high-density
-    // screen, or a capture at another density), so the copy is one to one.
+    // Measured in the pixels of the device actually painted (a high-density
+    // screen, or a capture at another density), so nothing is scaled twice.
     const QTransform device = painter.deviceTransform();
     qreal sx = devicePixelRatioF(), sy = sx;
     if (device.type() <= QTransform::TxScale) {
@@ -130,8 +136,28 @@ void PictureViewer::paintEvent(QPaintEvent*) {
         sy = qAbs(device.m22());
     }
     const QSize devicePixels(qMax(1, qRound(width() * sx)), qMax(1, qRound(height() * sy)));
-    const QImage& frame = scaledFrame(currentFrame(), devicePixels);
-    painter.drawImage(QRectF(rect()), frame);
+    const int index = currentFrame();
+    const QImage& frame = m_picture.frames[static_cast<std::size_t>(index)];
+    const QRectF target(rect());
+    if (const QImage* scaled = scaledFrame(index, devicePixels)) {
+        painter.drawImage(target, *scaled);
+    } else {
+        // A new picture goes on screen at once, sampled; when it is reduced,
+        // an area-averaged copy replaces it as soon as the event loop is free
+        // and serves every later redraw. Enlarged pictures are filtered here.
+        const bool reduced =
+            frame.width() > devicePixels.width() || frame.height() > devicePixels.height();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !reduced);
+        painter.drawImage(target, frame);
+        if (reduced) {
+            m_refineFrame = index;
+            m_refineSize = devicePixels;
+            if (!m_refinePending) {
+                m_refinePending = true;
+                QTimer::singleShot(0, this, [this] { refine(); });
+            }
+        }
+    }
     ++m_paintCount;
 }
 

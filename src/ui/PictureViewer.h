@@ -72,7 +72,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    const QImage& scaledFrame(int index, const QSize& devicePixels);
+    // The frame scaled to `devicePixels` when already made, else null.
+    const QImage* scaledFrame(int index, const QSize& devicePixels);
+    void refine();
     void dropScaled();
 
     Picture m_picture;
@@ -85,9 +87,13 @@ private:
     qint64 m_animationStart = 0;
     std::vector<qint64> m_frameEnds; // ms from the start at which each frame ends
     quint64 m_paintCount = 0;
-    // Frames scaled to the device pixels of the current size, made on demand.
+    // Frames scaled to the device pixels of the current size, made once the
+    // event loop is free after a frame was first drawn.
     std::vector<QImage> m_scaled;
     QSize m_scaledSize;
+    bool m_refinePending = false;
+    int m_refineFrame = 0;
+    QSize m_refineSize;
 };
 
 } // namespace korvane::ui

@@ -330,6 +330,28 @@ TEST(PictureViewer, SharpOnHighDensityScreens) {
     EXPECT_EQ(target.pixel(1, 0), qRgb(255, 255, 255));
 }
 
+TEST(PictureViewer, AReducedPictureIsAreaAveragedOnceTheLoopIsFree) {
+    test::app();
+    // Fine stripes: one filter tap per screen pixel sees black or white, an
+    // average sees grey.
+    QImage image(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            image.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    ui::PictureViewer viewer;
+    viewer.resize(40, 40);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setWallpaper(catalogue::decodePicture(test::encode(image, "png"), PictureKind::Png));
+    viewer.updateDisplay();
+    const quint64 paints = viewer.paintCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.paintCount() > paints; }, 1000));
+    const QRgb grey = viewer.grab().toImage().pixel(20, 20);
+    EXPECT_NEAR(qRed(grey), 128, 20);
+    // Later redraws reuse the averaged copy.
+    EXPECT_EQ(viewer.grab().toImage().pixel(20, 20), grey);
+}
+
 TEST(PictureDecoder, HostileSizesAreClearErrors) {
     test::app();
     // 60000 x 60000 would need 13 GB; the header alone must be refused.

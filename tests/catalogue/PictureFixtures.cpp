@@ -131,8 +131,9 @@ QByteArray makeGif(QSize canvas, const std::vector<QRgb>& palette,
         put16(out, f.rect.width());
         put16(out, f.rect.height());
         out.append(char(0));
-        out.append(lzwLiterals(std::vector<quint8>(
-            std::size_t(f.rect.width()) * std::size_t(f.rect.height()), f.index)));
+        const std::size_t count = std::size_t(f.rect.width()) * std::size_t(f.rect.height());
+        out.append(
+            lzwLiterals(f.pixels.size() == count ? f.pixels : std::vector<quint8>(count, f.index)));
     }
     out.append(char(0x3B));
     return out;

@@ -26,10 +26,16 @@ QByteArray encode(const QImage& image, const char* format);
 QImage solid(QSize size, QColor colour, QImage::Format format = QImage::Format_RGB32);
 
 struct GifFrame {
+    GifFrame(QRect r, quint8 fill, int delay = 10, int transparentIndex = -1,
+             std::vector<quint8> indexes = {})
+        : rect(r), index(fill), delayCs(delay), transparent(transparentIndex),
+          pixels(std::move(indexes)) {}
+
     QRect rect;       // on the canvas
     quint8 index = 0; // palette entry filling the rect
     int delayCs = 10; // hundredths of a second
     int transparent = -1;
+    std::vector<quint8> pixels; // palette entries row by row; empty: all `index`
 };
 QByteArray makeGif(QSize canvas, const std::vector<QRgb>& palette,
                    const std::vector<GifFrame>& frames, bool loop = true);
