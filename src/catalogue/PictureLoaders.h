@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QObject>
+#include <QPointer>
 #include <QStringView>
 #include <QTimer>
 #include <vector>
@@ -106,6 +107,17 @@ public:
         }
     }
 
+    BasicPictureLoaders(const BasicPictureLoaders&) = delete;
+    BasicPictureLoaders& operator=(const BasicPictureLoaders&) = delete;
+    ~BasicPictureLoaders() {
+        if constexpr (requires(Source * d) { d->setAfterScrollHandler({}); }) {
+            for (const QPointer<Source>& dataset : m_handled) {
+                if (dataset)
+                    dataset->setAfterScrollHandler({});
+            }
+        }
+    }
+
     // The loader body. Arming an armed timer neither restarts its wait nor
     // queues a second tick.
     void afterScroll(const Loader& row) const {
@@ -151,9 +163,10 @@ public:
         for (const Loader& row : m_loaders) {
             if (!row.dataset)
                 continue;
-            if constexpr (requires { row.dataset->setAfterScrollHandler([](Source*) {}); })
+            if constexpr (requires { row.dataset->setAfterScrollHandler([](Source*) {}); }) {
                 row.dataset->setAfterScrollHandler([this, &row](Source*) { afterScroll(row); });
-            else
+                m_handled.emplace_back(row.dataset);
+            } else
                 QObject::connect(row.dataset, &Source::afterScroll, &m_context,
                                  [this, &row] { afterScroll(row); });
         }
@@ -180,6 +193,7 @@ private:
 
     std::vector<Loader> m_loaders;
     std::vector<IspTimer> m_timers;
+    std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
     SyncBlink m_sync;
     QObject m_context; // ends the connections with the loaders
 };

@@ -141,4 +141,13 @@ TEST(DatasetPictures, AStorageFailureIsTheDataLayersErrorAndChangesNothing) {
     EXPECT_EQ(shownWidth(cat.mtpic), 3);
 }
 
+TEST(DatasetPictures, LoadersLeaveNoHandlerBehind) {
+    Catalogue cat;
+    cat.Query1.open();
+    cat.loaders.reset();
+    cat.mtpic.setWallpaper({});
+    cat.Query1.next();
+    EXPECT_FALSE(cat.mtpic.hasWallpaper());
+}
+
 } // namespace
