@@ -27,7 +27,9 @@ QString kindName(PictureKind kind) {
 }
 
 qint64 frameBytes(const QSize& size) {
-    return qint64(size.width()) * size.height() * 4;
+    // Sides up to INT_MAX each: the pixel count fits, four bytes a pixel may not.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels > (LLONG_MAX >> 2) ? LLONG_MAX : pixels * 4;
 }
 
 quint32 le(const QByteArray& b, int at, int bytes) {
