@@ -2,11 +2,14 @@
 #include "forms/KorvaneApp.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvane.Korvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/layout/icon.png")));
     korvane::app::installErrorBoundary();
     korvane::forms::KorvaneApp korvane;
     if (!korvane.shouldRun())
