@@ -8,6 +8,8 @@
 #       (inside an X server) start the installed launcher on the bundled
 #       catalogue, wait for the main window with its page tabs, screenshot it
 #       and check the alias points at the installed catalogue
+#   installed_program_test.sh packages BUILD_DIR OUT
+#       make the .deb and the portable tarball and check what they hold
 set -euo pipefail
 
 app_id=io.github.korvane.Korvane
@@ -80,6 +82,9 @@ check_start() {
     trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
     mkdir -m 700 "$work/runtime"
     export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+    # Left by a copy started from the build tree: the installed program moves it.
+    mkdir -p "$XDG_CONFIG_HOME/korvane"
+    printf '[ZQR]\nDRIVER=PARADOX\nPATH=%s\n' "$work/old/data" >"$XDG_CONFIG_HOME/korvane/aliases.conf"
     export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
     local data
     data=$(realpath "$stage/usr/lib/korvane/data")
@@ -120,12 +125,53 @@ check_start() {
     local path
     path=$(sed -n 's/^PATH=//p' "$conf")
     [ "$(realpath "$path")" = "$data" ] || fail "alias PATH=$path, expected $data"
+    if grep -E "runtime error|AddressSanitizer" "$work/korvane.log"; then
+        fail "sanitizer report from the installed program"
+    fi
     echo "installed program ok: window $wid at ${X},${Y} ${WIDTH}x${HEIGHT}, alias $path"
     rm -rf "$work"
+}
+
+check_packages() {
+    local build=$1 out=$2
+    rm -rf "$out"
+    mkdir -p "$out"
+    (cd "$out" && cpack --config "$build/CPackConfig.cmake" -G "TGZ;DEB" -B "$out") >"$out.log" 2>&1 ||
+        { cat "$out.log"; fail "cpack"; }
+
+    local tgz deb
+    tgz=$(echo "$out"/korvane-*.tar.gz)
+    deb=$(echo "$out"/korvane_*.deb)
+    [ -f "$tgz" ] || fail "no tarball"
+    [ -f "$deb" ] || fail "no .deb"
+
+    # The tarball is the program folder alone, usable where it is unpacked.
+    tar -C "$out" -xzf "$tgz"
+    [ "$(tar -tzf "$tgz" | cut -d/ -f1 | sort -u)" = korvane ] || fail "tarball top is not korvane/"
+    for f in korvane korvane-catalogue korvane.png; do
+        [ -f "$out/korvane/$f" ] || fail "tarball lacks korvane/$f"
+    done
+    # The demo catalogue keeps a few deliberate faults (status 1); 2 means the
+    # tables could not be read at all.
+    local rc=0
+    ASAN_OPTIONS=detect_leaks=0 "$out/korvane/korvane-catalogue" check "$out/korvane/data" >/dev/null || rc=$?
+    [ "$rc" -le 1 ] || fail "the tarball's catalogue cannot be read (check status $rc)"
+
+    local listing
+    listing=$(dpkg-deb -c "$deb")
+    for f in ./usr/lib/korvane/korvane ./usr/lib/korvane/data/dvc3_p.MB ./usr/bin/korvane-catalogue \
+        ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml \
+        ./usr/share/icons/hicolor/48x48/apps/$app_id.png ./usr/share/man/man1/korvane-catalogue.1; do
+        grep -qF " $f" <<<"$listing" || fail ".deb lacks $f"
+    done
+    grep -qF "./usr/bin/korvane -> ../lib/korvane/korvane" <<<"$listing" || fail ".deb lacks the launcher link"
+    dpkg-deb -f "$deb" Depends | grep -q qt6-qpa-plugins || fail ".deb does not depend on the platform plugins"
+    echo "packages ok: $tgz $deb"
 }
 
 case ${1:-} in
 tree) check_tree "$2" "$3" ;;
 start) check_start "$2" ;;
-*) fail "usage: $0 tree BUILD_DIR STAGE | start STAGE" ;;
+packages) check_packages "$2" "$3" ;;
+*) fail "usage: $0 tree BUILD_DIR STAGE | start STAGE | packages BUILD_DIR OUT" ;;
 esac
