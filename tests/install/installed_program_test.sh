@@ -119,6 +119,11 @@ check_start() {
     [ "$tabs" = 1 ] || { cat "$work/korvane.log"; fail "no page tabs on the screen (see ${SCREENSHOT:-the screenshot})"; }
     [ "$(colours_in "$shot" "$WIDTH" "$HEIGHT" "$X" "$Y")" -gt 16 ] || fail "the window is blank"
 
+    # The window carries the program's icon (the 256-pixel picture) for task
+    # bars, and the class the desktop entry's StartupWMClass names.
+    xprop -id "$wid" -len 8 _NET_WM_ICON | grep -q "Icon (256 x 256)" || fail "no window icon"
+    xprop -id "$wid" WM_CLASS | grep -q '"korvane"' || fail "window class: $(xprop -id "$wid" WM_CLASS)"
+
     local conf=$XDG_CONFIG_HOME/korvane/aliases.conf
     [ -f "$conf" ] || fail "no alias file $conf"
     grep -qx "DRIVER=PARADOX" "$conf" || fail "alias driver: $(cat "$conf")"
