@@ -21,7 +21,7 @@ fail() {
 check_tree() {
     local build=$1 stage=$2
     rm -rf "$stage"
-    DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 ||
+    DESTDIR="$stage" "${CMAKE:-cmake}" --install "$build" --prefix /usr >"$stage.log" 2>&1 ||
         { cat "$stage.log"; fail "cmake --install"; }
     local usr=$stage/usr
     for f in lib/korvane/korvane bin/korvane-catalogue \
@@ -141,7 +141,7 @@ check_packages() {
     local build=$1 out=$2
     rm -rf "$out"
     mkdir -p "$out"
-    (cd "$out" && cpack --config "$build/CPackConfig.cmake" -G "TGZ;DEB" -B "$out") >"$out.log" 2>&1 ||
+    (cd "$out" && "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G "TGZ;DEB" -B "$out") >"$out.log" 2>&1 ||
         { cat "$out.log"; fail "cpack"; }
 
     local tgz deb
