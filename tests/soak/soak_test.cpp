@@ -1,0 +1,375 @@
+// A monkey test: the whole program on the demo catalogue, shown offscreen,
+// driven by random user actions through the real controls. Seeded and
+// reproducible: KORVANE_SOAK_SEED replays a run, KORVANE_SOAK_ACTIONS sets its
+// length. Any error box fails it (the demo catalogue is sound), and so does
+// resident memory that keeps growing over the second half of the run.
+
+#include "app/ErrorBoundary.h"
+#include "forms/Form1.h"
+#include "forms/KorvaneApp.h"
+#include "forms/PictureBox.h"
+#include "forms/Smp.h"
+#include "ui/ClickPanel.h"
+#include "ui/LookupComboBox.h"
+#include "ui/LookupListBox.h"
+#include "ui/PictureViewer.h"
+#include "ui/RadioButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace korvane;
+using forms::TForm1;
+
+namespace {
+
+qint64 envNumber(const char* name, qint64 fallback) {
+    bool ok = false;
+    const qint64 v = qEnvironmentVariable(name).toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+// Resident memory in KiB.
+qint64 residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The offscreen platform warns about every window feature it lacks.
+QtMessageHandler g_defaultHandler = nullptr;
+void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        g_defaultHandler(type, context, message);
+}
+
+QApplication& application() {
+    g_defaultHandler = qInstallMessageHandler(quietPlatform);
+    static int argc = 1;
+    static char name[] = "soak_test";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class Monkey {
+public:
+    Monkey(forms::KorvaneApp& app, quint64 seed) : m_app(app), m_f(app.form()), m_rng(seed) {
+        buildActions();
+        // Modal dialogs run their own loop: answer them from inside it, as the
+        // user would, so the run never blocks.
+        m_modalWatch.setInterval(5);
+        QObject::connect(&m_modalWatch, &QTimer::timeout, [this] { answerModal(); });
+        m_modalWatch.start();
+    }
+
+    // Runs one random action; returns its name.
+    const char* step() {
+        int pick = int(m_rng.bounded(m_totalWeight));
+        for (Action& a : m_actions) {
+            if (pick < a.weight) {
+                ++a.runs;
+                a.run();
+                return a.name;
+            }
+            pick -= a.weight;
+        }
+        return "none";
+    }
+
+    // What the run reached, so a monkey whose clicks land nowhere is caught.
+    void observe() {
+        const TForm1& f = m_f;
+        reached.mediatekPage |= f.mediatekPageCurrent();
+        reached.qualcommPage |= f.qualcommPageCurrent();
+        reached.mediatekModels.insert(f.DBLookupListBox1->currentRow());
+        reached.qualcommModels.insert(f.DBLookupListBox3->currentRow());
+        reached.mediatekPicture |= f.mtpic->hasWallpaper();
+        reached.qualcommPicture |= f.qpic->hasWallpaper();
+    }
+
+    void printCounts() const {
+        std::printf("soak: searches typed %lld, models reached %lld + %lld\n",
+                    static_cast<long long>(searchesTyped),
+                    static_cast<long long>(reached.mediatekModels.size()),
+                    static_cast<long long>(reached.qualcommModels.size()));
+        for (const Action& a : m_actions)
+            std::printf("soak:   %-22s %6lld\n", a.name, static_cast<long long>(a.runs));
+    }
+
+    struct Reached {
+        bool mediatekPage = false, qualcommPage = false;
+        bool mediatekPicture = false, qualcommPicture = false;
+        QSet<qint64> mediatekModels, qualcommModels;
+    } reached;
+    QStringList unexpectedModals;
+    qint64 searchesTyped = 0;
+
+private:
+    struct Action {
+        const char* name;
+        int weight;
+        std::function<void()> run;
+        qint64 runs = 0;
+    };
+
+    int below(int n) { return n > 0 ? int(m_rng.bounded(n)) : 0; }
+    template <typename T> T oneOf(std::initializer_list<T> items) {
+        return *(items.begin() + below(int(items.size())));
+    }
+
+    // A left click where the user would put it: at a point inside `target`,
+    // delivered to whatever is on top there (another page may cover it).
+    void clickOn(QWidget* target) {
+        if (!target || !target->isVisible() || target->width() < 1 || target->height() < 1)
+            return;
+        const QPoint local(below(target->width()), below(target->height()));
+        clickAt(target, local);
+    }
+    void clickAt(QWidget* target, QPoint local) {
+        QWidget* top = target->window();
+        const QPoint inTop = target->mapTo(top, local);
+        QWidget* hit = top->childAt(inTop);
+        if (!hit)
+            hit = top;
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(top, inTop));
+    }
+
+    ui::LookupListBox* anyList() { return below(2) ? m_f.DBLookupListBox1 : m_f.DBLookupListBox3; }
+    ui::LookupComboBox* anyCombo() {
+        return below(2) ? m_f.DBLookupComboBox1 : m_f.DBLookupComboBox3;
+    }
+
+    QString randomSearchText() {
+        static const QStringList kPieces = {
+            QStringLiteral("\""), QStringLiteral("'"),  QStringLiteral("%"),
+            QStringLiteral("\\"), QStringLiteral("_"),  QStringLiteral("*"),
+            QStringLiteral("ä"),  QStringLiteral("Ж"),  QStringLiteral("中"),
+            QStringLiteral("😀"),  QStringLiteral(" "),  QStringLiteral("A"),
+            QStringLiteral("1"),  QStringLiteral("M"),  QStringLiteral("x"),
+            QStringLiteral("-"),  QStringLiteral("%%"), QStringLiteral("' OR '1'='1")};
+        switch (below(6)) {
+        case 0:
+            return {}; // Cancel
+        case 1:
+            return QString(200 + below(300), QChar(u'Z'));
+        default: {
+            QString text;
+            for (int n = 1 + below(8); n > 0; --n)
+                text += kPieces.at(below(int(kPieces.size())));
+            return text;
+        }
+        }
+    }
+
+    void answerModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            if (m_searchText.isEmpty()) {
+                input->reject();
+            } else {
+                input->setTextValue(m_searchText);
+                input->accept();
+                ++searchesTyped;
+            }
+            return;
+        }
+        // Nothing else the monkey does should open a dialog: note it, close it.
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            unexpectedModals << box->text();
+        else
+            unexpectedModals << modal->metaObject()->className();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    void search() {
+        if (!m_f.Iscan->isVisible())
+            (below(2) ? m_f.SearchButton1 : m_f.SearchButton2)->trigger();
+        m_searchText = randomSearchText();
+        clickOn(m_f.Iscan);
+    }
+
+    void wheel(QWidget* over) {
+        if (!over->isVisible())
+            return;
+        const QPoint local(below(over->width()), below(over->height()));
+        const QPoint delta(0, below(2) ? 120 : -120);
+        QWheelEvent event(local, over->mapToGlobal(local), QPoint(), delta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &event);
+    }
+
+    void buildActions() {
+        TForm1& f = m_f;
+        auto trigger = [](QAction* a) {
+            if (a->isEnabled())
+                a->trigger();
+        };
+        // Exit1 and MenuItem1 end the program; Savepicture1 asks for a file.
+        const std::vector<QAction*> menu = {
+            f.Animation1,     f.animate,          f.Magnifier1,   f.Magnifier2,
+            f.About1,         f.BootcableMTKSPD1, f.edlcable1,    f.ShowModelChipset1,
+            f.ScrollingText1, f.SearchButton1,    f.SearchButton2};
+        const std::vector<QAction*> presets = {f.FS11, f.FS21, f.FS31, f.Default1};
+        const std::vector<ui::RadioButton*> radios = {f.rtp, f.risp, f.redl, f.rqisp};
+        const std::vector<QWidget*> infos = {f.Image17, f.Image18, f.Image19};
+        const int listKeys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+
+        m_actions = {
+            {"tab", 12, [this, &f] { clickOn(below(2) ? f.Panel7 : f.Panel9); }},
+            {"brand pick", 10, [this] { anyCombo()->pickRow(qint64(below(24)) - 2); }},
+            {"brand drop and close", 2,
+             [this] {
+                 ui::LookupComboBox* c = anyCombo();
+                 c->showPopup();
+                 QCoreApplication::processEvents();
+                 c->hidePopup();
+             }},
+            {"brand key", 4,
+             [this] {
+                 const int key =
+                     oneOf({int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Home), int(Qt::Key_End),
+                            int(Qt::Key_A), int(Qt::Key_S), int(Qt::Key_H)});
+                 QTest::keyClick(anyCombo(), Qt::Key(key));
+             }},
+            {"model click", 20, [this] { clickOn(anyList()->viewport()); }},
+            {"list key", 10,
+             [this, listKeys] { QTest::keyClick(anyList(), Qt::Key(listKeys[below(6)])); }},
+            {"wheel over list", 6, [this] { wheel(anyList()->viewport()); }},
+            {"tp/isp", 12,
+             [this, radios] {
+                 ui::RadioButton* r = radios[size_t(below(int(radios.size())))];
+                 clickAt(r, QPoint(6, r->height() / 2)); // on the indicator
+             }},
+            {"menu item", 8,
+             [this, menu, trigger] { trigger(menu[size_t(below(int(menu.size())))]); }},
+            {"search", 5, [this] { search(); }},
+            {"preset", 2,
+             [this, presets, trigger] { trigger(presets[size_t(below(int(presets.size())))]); }},
+            {"viewer click", 4, [this, &f] { clickOn(below(2) ? f.mtpic : f.qpic); }},
+            {"info button", 4, [this, infos] { clickOn(infos[size_t(below(int(infos.size())))]); }},
+            {"hint window", 3,
+             [this] {
+                 forms::Tsmp& hint = m_app.hint();
+                 switch (below(3)) {
+                 case 0:
+                     hint.show();
+                     break;
+                 case 1:
+                     hint.close();
+                     break;
+                 default:
+                     clickOn(hint.findChild<ui::ClickPanel*>(QStringLiteral("Panel1")));
+                 }
+             }},
+            {"wait", 3, [this] { QTest::qWait(1 + below(30)); }},
+        };
+        m_totalWeight = 0;
+        for (const Action& a : m_actions)
+            m_totalWeight += a.weight;
+    }
+
+    forms::KorvaneApp& m_app;
+    TForm1& m_f;
+    QRandomGenerator m_rng;
+    std::vector<Action> m_actions;
+    int m_totalWeight = 0;
+    QTimer m_modalWatch;
+    QString m_searchText;
+};
+
+TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    application();
+    app::installErrorBoundary();
+    QStringList errors;
+    app::setErrorReporter([&errors](QWidget*, const QString& message) {
+        errors << message;
+        std::fprintf(stderr, "error box: %s\n", qPrintable(message));
+    });
+
+    const quint64 seed = quint64(
+        envNumber("KORVANE_SOAK_SEED", qint64(QRandomGenerator::system()->bounded(1u << 30))));
+    const qint64 actions = envNumber("KORVANE_SOAK_ACTIONS", 10000);
+    std::printf("soak: seed %llu, %lld actions (replay with KORVANE_SOAK_SEED=%llu)\n",
+                static_cast<unsigned long long>(seed), static_cast<long long>(actions),
+                static_cast<unsigned long long>(seed));
+
+    forms::KorvaneApp korvane(
+        {QStringLiteral("korvane-soak-%1").arg(QCoreApplication::applicationPid()), true});
+    ASSERT_TRUE(korvane.shouldRun());
+    for (int waited = 0; !korvane.ready() && waited < 20000; waited += 20)
+        QTest::qWait(20);
+    ASSERT_TRUE(korvane.ready());
+    ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
+
+    Monkey monkey(korvane, seed);
+    const qint64 atReady = residentKiB();
+    qint64 atHalf = atReady;
+    qint64 peak = atReady;
+    QByteArray last;
+    for (qint64 i = 0; i < actions; ++i) {
+        last = monkey.step();
+        monkey.observe();
+        if (i % 8 == 0)
+            QTest::qWait(1); // timers (ISP, blink, ticker) get their turns
+        else
+            QCoreApplication::processEvents();
+        if (!errors.isEmpty() || !monkey.unexpectedModals.isEmpty()) {
+            ADD_FAILURE() << "after action " << i << " (" << last.constData() << ")";
+            break;
+        }
+        if (i + 1 == actions / 2)
+            atHalf = residentKiB();
+        if (i % 256 == 0)
+            peak = std::max(peak, residentKiB());
+    }
+    QTest::qWait(50);
+    const qint64 atEnd = residentKiB();
+    std::printf("soak: VmRSS KiB at ready %lld, half %lld, end %lld, peak %lld\n",
+                static_cast<long long>(atReady), static_cast<long long>(atHalf),
+                static_cast<long long>(atEnd), static_cast<long long>(std::max(peak, atEnd)));
+
+    monkey.printCounts();
+
+    if (actions >= 500) { // long enough to have reached every part
+        const auto& r = monkey.reached;
+        EXPECT_TRUE(r.mediatekPage && r.qualcommPage) << "both pages shown";
+        EXPECT_TRUE(r.mediatekPicture && r.qualcommPicture) << "a picture on both pages";
+        EXPECT_GE(r.mediatekModels.size(), 3);
+        EXPECT_GE(r.qualcommModels.size(), 3);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
+    EXPECT_TRUE(monkey.unexpectedModals.isEmpty())
+        << qPrintable(monkey.unexpectedModals.join(u'\n'));
+    EXPECT_LT(atEnd, atHalf + atHalf / 10) << "resident memory grew over the second half";
+    app::setErrorReporter({});
+}
+
+} // namespace
