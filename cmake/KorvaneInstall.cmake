@@ -67,10 +67,17 @@ set(CPACK_PACKAGE_FILE_NAME "korvane-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Plugins are not linked, so shlibdeps cannot see them: the X11 platform and
 # the image formats the catalogue's pictures use.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
+find_program(KORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(KORVANE_FILE file)
+if(KORVANE_DPKG_SHLIBDEPS AND KORVANE_FILE)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+        ", libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4)")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackProjectConfig.cmake)
 include(CPack)

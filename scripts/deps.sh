@@ -5,7 +5,7 @@ pkgs=(cmake ninja-build ccache g++ clang libclang-rt-14-dev
       qt6-base-dev qt6-image-formats-plugins libgl-dev libgif-dev
       libgtest-dev libgmock-dev libbenchmark-dev pxlib-dev
       libxcb1-dev xvfb xauth xdotool openbox x11-utils imagemagick
-      desktop-file-utils appstream)
+      desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
