@@ -59,17 +59,18 @@ install(FILES ${_pkg_dir}/hicolor/256x256/apps/${KORVANE_APP_ID}.png
 # --- packages: cpack -G DEB / cpack -G TGZ in the build folder ------------------
 set(CPACK_PACKAGE_NAME korvane)
 set(CPACK_PACKAGE_VENDOR "The Korvane developers")
-set(CPACK_PACKAGE_CONTACT "The Korvane developers <korvane@users.noreply.github.com>")
+set(KORVANE_PACKAGE_CONTACT "The Korvane developers <maintainers@korvane.invalid>" CACHE STRING
+    "Maintainer named in the .deb; set your own when you publish packages")
+set(CPACK_PACKAGE_CONTACT "${KORVANE_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Viewer of phone mainboard pictures (test points, EDL points, ISP pinouts)")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/korvane/korvane")
 set(CPACK_PACKAGE_FILE_NAME "korvane-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# Plugins are not linked, so shlibdeps cannot see them: the X11 platform and
-# the image formats the catalogue's pictures use.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
+# Plugins are not linked, so shlibdeps cannot see them: the X11 platform. (The
+# GIF and JPEG readers the catalogue's pictures need come with libqt6gui6.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 find_program(KORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(KORVANE_FILE file)
 if(KORVANE_DPKG_SHLIBDEPS AND KORVANE_FILE)
