@@ -1,6 +1,5 @@
 #include "app/ErrorBoundary.h"
 
-#include "db/paradox/ParadoxTypes.h"
 #include "ui/EventGuard.h"
 
 #include <QApplication>
@@ -43,15 +42,8 @@ void reportError(QWidget* parent, const QString& message) {
 }
 
 QString currentErrorMessage() {
-    try {
-        throw;
-    } catch (const db::DbError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    // One reading of an exception for the whole program: the controls' own.
+    return ui::currentExceptionMessage();
 }
 
 } // namespace korvane::app
