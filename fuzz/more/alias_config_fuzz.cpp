@@ -19,6 +19,7 @@ using namespace korvane;
 
 namespace {
 
+QCoreApplication* g_app = nullptr;
 QString g_file;
 
 void writeFile(const QByteArray& bytes) {
@@ -30,7 +31,8 @@ void writeFile(const QByteArray& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
+    // Never destroyed: Qt's own globals may be gone by the time statics are.
+    g_app = new QCoreApplication(*argc, *argv);
     static QTemporaryDir home;
     if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("korvane")))
         std::abort();

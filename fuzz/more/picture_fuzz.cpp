@@ -37,13 +37,15 @@ struct FuzzRecord {
     }
 };
 
+QApplication* g_app = nullptr;
 ui::PictureViewer* g_viewer = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: Qt's own globals may be gone by the time statics are.
+    g_app = new QApplication(*argc, *argv);
     g_viewer = new ui::PictureViewer;
     g_viewer->resize(64, 48);
     return 0;
