@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -28,6 +29,20 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdio>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_SOAK_ASAN 1
+#endif
+#if KORVANE_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -43,8 +58,14 @@ qint64 envNumber(const char* name, qint64 fallback) {
     return ok ? v : fallback;
 }
 
-// Resident memory in KiB.
+// Resident memory in KiB, once the allocator has handed back what it only
+// keeps (freed blocks, the sanitizer's quarantine): what the program holds.
 qint64 residentKiB() {
+#if KORVANE_SOAK_ASAN
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -95,6 +116,24 @@ public:
         return "none";
     }
 
+    // Brings the program to one state (default size, Mediatek page, a HUAWEI
+    // model's test point, no loupe or hint), so memory samples compare like
+    // with like rather than a large window with a small one.
+    void settle() {
+        TForm1& f = m_f;
+        f.DBLookupComboBox1->hidePopup();
+        f.DBLookupComboBox3->hidePopup();
+        f.Default1->trigger();
+        if (f.Magnifier1->isChecked())
+            f.Magnifier1->trigger();
+        m_app.hint().close();
+        clickOn(f.Panel7);
+        f.DBLookupComboBox1->pickRow(1);
+        clickAt(f.rtp, QPoint(6, f.rtp->height() / 2));
+        clickAt(f.DBLookupListBox1->viewport(), QPoint(20, 4));
+        QTest::qWait(300);
+    }
+
     // What the run reached, so a monkey whose clicks land nowhere is caught.
     void observe() {
         const TForm1& f = m_f;
@@ -107,8 +146,8 @@ public:
     }
 
     void printCounts() const {
-        std::printf("soak: searches typed %lld, models reached %lld + %lld\n",
-                    static_cast<long long>(searchesTyped),
+        std::printf("soak: searches typed %lld, saves cancelled %lld, models reached %lld + %lld\n",
+                    static_cast<long long>(searchesTyped), static_cast<long long>(savesCancelled),
                     static_cast<long long>(reached.mediatekModels.size()),
                     static_cast<long long>(reached.qualcommModels.size()));
         for (const Action& a : m_actions)
@@ -122,6 +161,7 @@ public:
     } reached;
     QStringList unexpectedModals;
     qint64 searchesTyped = 0;
+    qint64 savesCancelled = 0;
 
 private:
     struct Action {
@@ -194,6 +234,11 @@ private:
             }
             return;
         }
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->reject(); // the save is cancelled
+            ++savesCancelled;
+            return;
+        }
         // Nothing else the monkey does should open a dialog: note it, close it.
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             unexpectedModals << box->text();
@@ -228,7 +273,7 @@ private:
             if (a->isEnabled())
                 a->trigger();
         };
-        // Exit1 and MenuItem1 end the program; Savepicture1 asks for a file.
+        // Exit1 and MenuItem1 end the program; Savepicture1 has an action of its own.
         const std::vector<QAction*> menu = {
             f.Animation1,     f.animate,          f.Magnifier1,   f.Magnifier2,
             f.About1,         f.BootcableMTKSPD1, f.edlcable1,    f.ShowModelChipset1,
@@ -286,6 +331,7 @@ private:
                      clickOn(hint.findChild<ui::ClickPanel*>(QStringLiteral("Panel1")));
                  }
              }},
+            {"save picture", 1, [&f] { f.Savepicture1->trigger(); }},
             {"wait", 3, [this] { QTest::qWait(1 + below(30)); }},
         };
         m_totalWeight = 0;
@@ -330,9 +376,11 @@ TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
     ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
 
     Monkey monkey(korvane, seed);
+    monkey.settle();
     const qint64 atReady = residentKiB();
     qint64 atHalf = atReady;
     qint64 peak = atReady;
+    QString samples; // unsettled, every 1000 actions
     QByteArray last;
     for (qint64 i = 0; i < actions; ++i) {
         last = monkey.step();
@@ -345,16 +393,22 @@ TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
             ADD_FAILURE() << "after action " << i << " (" << last.constData() << ")";
             break;
         }
-        if (i + 1 == actions / 2)
-            atHalf = residentKiB();
         if (i % 256 == 0)
             peak = std::max(peak, residentKiB());
+        if ((i + 1) % 1000 == 0)
+            samples += QStringLiteral(" %1").arg(residentKiB());
+        if (i + 1 == actions / 2) {
+            monkey.settle();
+            atHalf = residentKiB();
+        }
     }
-    QTest::qWait(50);
+    monkey.settle();
     const qint64 atEnd = residentKiB();
-    std::printf("soak: VmRSS KiB at ready %lld, half %lld, end %lld, peak %lld\n",
+    std::printf("soak: VmRSS KiB settled at ready %lld, half %lld, end %lld; peak %lld; every "
+                "1000 actions:%s\n",
                 static_cast<long long>(atReady), static_cast<long long>(atHalf),
-                static_cast<long long>(atEnd), static_cast<long long>(std::max(peak, atEnd)));
+                static_cast<long long>(atEnd), static_cast<long long>(std::max(peak, atEnd)),
+                qPrintable(samples));
 
     monkey.printCounts();
 
