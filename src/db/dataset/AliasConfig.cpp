@@ -77,6 +77,9 @@ void AliasConfig::load() {
             if (!trimmed.endsWith(QLatin1Char(']')) || trimmed.size() < 3)
                 damaged(number, QStringLiteral("bad alias heading"));
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            // A blank name would be saved as "[]", which is not read back.
+            if (name.isEmpty())
+                damaged(number, QStringLiteral("bad alias heading"));
             for (const auto& e : entries) {
                 if (sameName(e.name, name))
                     damaged(number, QStringLiteral("alias \"%1\" given twice").arg(name));
