@@ -181,6 +181,8 @@ void aliases(const QString& dir) {
         {"no_section", "DRIVER=PARADOX\nPATH=/x\n"},
         {"bad_utf8", "[ZQR]\nDRIVER=PARADOX\nPATH=/\xff\xfe\n"},
         {"empty", ""},
+        // A heading whose name is blank once trimmed.
+        {"blank_heading", "[ ]\nDRIVER=PARADOX\nPATH=/x\n[\r]\nKEY=\r\r\n"},
     };
     for (const auto& [name, bytes] : files)
         save(QDir(dir).filePath(QLatin1String(name)), bytes);
