@@ -28,6 +28,8 @@ rm -f "$shots"/*.png
 # single-copy lock must not meet another test's copy of the program.
 config=$(mktemp -d)
 mkdir -m 700 "$config/runtime"
+# ctest's offscreen platform would give the program no X window.
+export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config/runtime ASAN_OPTIONS=detect_leaks=0
 "$korvane" > "$shots/korvane.log" 2>&1 &
 pid=$!

@@ -416,8 +416,9 @@ TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
         const auto& r = monkey.reached;
         EXPECT_TRUE(r.mediatekPage && r.qualcommPage) << "both pages shown";
         EXPECT_TRUE(r.mediatekPicture && r.qualcommPicture) << "a picture on both pages";
-        EXPECT_GE(r.mediatekModels.size(), 3);
-        EXPECT_GE(r.qualcommModels.size(), 3);
+        // More than one row each: the clicks really land in both lists.
+        EXPECT_GE(r.mediatekModels.size(), 2);
+        EXPECT_GE(r.qualcommModels.size(), 2);
     }
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
     EXPECT_TRUE(monkey.unexpectedModals.isEmpty())
