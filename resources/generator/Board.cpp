@@ -285,7 +285,7 @@ void drawTitle(QPainter& p, const QString& title, const QString& caption, bool p
     p.drawText(QRectF(30, 54, 900, 28), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
-void drawBoardWithParts(QPainter& p, const BoardSpec& spec, Rng& rng, const Layout& l) {
+void drawBoardWithParts(QPainter& p, const BoardSpec& recipe, Rng& rng, const Layout& l) {
     const QPainterPath outline = boardOutline(l.board);
     drawBoardBase(p, outline);
     p.save();
@@ -311,10 +311,10 @@ void drawBoardWithParts(QPainter& p, const BoardSpec& spec, Rng& rng, const Layo
     drawShield(p, l.frame, false, {});
     drawShield(p, l.rf, true, QStringLiteral("RF"));
     drawChip(p, l.soc,
-             {spec.soc.section(' ', 0, 0), spec.soc.section(' ', 1), QStringLiteral("2219-AE")});
+             {recipe.soc.section(' ', 0, 0), recipe.soc.section(' ', 1), QStringLiteral("2219-AE")});
     drawChip(p, l.storage,
-             {spec.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC"), spec.storage});
-    drawChip(p, l.pmic, {QStringLiteral("PMIC"), spec.pmic}, false);
+             {recipe.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC"), recipe.storage});
+    drawChip(p, l.pmic, {QStringLiteral("PMIC"), recipe.pmic}, false);
     drawConnector(p, QRectF(l.board.left() + 170, l.board.top() + 30, 150, 30), 24, "J2301 LCD");
     drawConnector(p, QRectF(l.board.left() + 40, l.board.top() + 260, 34, 130), 10, "J1501 BAT");
     drawConnector(p, QRectF(l.board.right() - 260, l.board.bottom() - 90, 110, 26), 16,
@@ -323,27 +323,27 @@ void drawBoardWithParts(QPainter& p, const BoardSpec& spec, Rng& rng, const Layo
     p.setPen(kSilk);
     p.setFont(font(13, true));
     p.drawText(QPointF(l.board.right() - 360, l.board.bottom() - 18),
-               spec.title.section(' ', 1).toUpper() + QStringLiteral("  MAIN BOARD  V1.") +
-                   QString::number(spec.seed % 5));
+               recipe.title.section(' ', 1).toUpper() + QStringLiteral("  MAIN BOARD  V1.") +
+                   QString::number(recipe.seed % 5));
 }
 
 QPainter::RenderHints kHints = QPainter::Antialiasing | QPainter::TextAntialiasing;
 
 } // namespace
 
-QImage drawTestPoints(const BoardSpec& spec, int width, int height, bool lit) {
+QImage drawTestPoints(const BoardSpec& recipe, int width, int height, bool lit) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(spec.transparentSurround ? Qt::transparent : Qt::black);
+    image.fill(recipe.transparentSurround ? Qt::transparent : Qt::black);
     QPainter p(&image);
     p.setRenderHints(kHints);
     p.scale(width / kW, height / kH);
-    drawBackground(p, spec.transparentSurround);
+    drawBackground(p, recipe.transparentSurround);
 
-    Rng rng(spec.seed);
+    Rng rng(recipe.seed);
     const Layout l = boardLayout(rng);
-    drawBoardWithParts(p, spec, rng, l);
+    drawBoardWithParts(p, recipe, rng, l);
 
-    const auto spots = pointPositions(l, static_cast<int>(spec.points.size()));
+    const auto spots = pointPositions(l, static_cast<int>(recipe.points.size()));
     for (size_t i = 0; i < spots.size(); ++i) {
         p.setPen(QPen(QColor(120, 90, 30), 1));
         p.setBrush(QColor(232, 196, 96));
@@ -351,23 +351,23 @@ QImage drawTestPoints(const BoardSpec& spec, int width, int height, bool lit) {
     }
     if (lit) {
         for (size_t i = 0; i < spots.size(); ++i) {
-            const QString& label = spec.points[static_cast<qsizetype>(i)];
+            const QString& label = recipe.points[static_cast<qsizetype>(i)];
             drawMarking(p, spots[i].at, label, spots[i].at + spots[i].label,
                         label == QLatin1String("GND") ? QColor(255, 255, 255)
                                                       : QColor(255, 32, 32));
         }
     }
-    const bool edl = spec.points.contains(QStringLiteral("EDL"));
-    drawTitle(p, spec.title,
+    const bool edl = recipe.points.contains(QStringLiteral("EDL"));
+    drawTitle(p, recipe.title,
               edl ? QStringLiteral("EDL point (9008)") : QStringLiteral("Test point"),
-              spec.transparentSurround);
+              recipe.transparentSurround);
     p.setFont(font(15));
-    const QString point = spec.points.value(0, QStringLiteral("TP"));
+    const QString point = recipe.points.value(0, QStringLiteral("TP"));
     const QString how =
         edl ? QStringLiteral("Short EDL to GND, then plug in the USB cable")
             : QStringLiteral("Short %1 to GND while plugging in the USB cable").arg(point);
     const QRectF hint(28, kH - 52, kW - 56, 40);
-    if (spec.transparentSurround) {
+    if (recipe.transparentSurround) {
         const double w = p.fontMetrics().horizontalAdvance(how) + 28;
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 190));
@@ -378,7 +378,7 @@ QImage drawTestPoints(const BoardSpec& spec, int width, int height, bool lit) {
     return image;
 }
 
-QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
+QImage drawIspPinout(const BoardSpec& recipe, int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter p(&image);
@@ -386,7 +386,7 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
     p.scale(width / kW, height / kH);
     drawBackground(p, false);
 
-    Rng rng(spec.seed * 7 + 3);
+    Rng rng(recipe.seed * 7 + 3);
     const QRectF board(40, 96, 700, 610);
     QPainterPath outline;
     outline.addRoundedRect(board, 18, 18);
@@ -404,7 +404,7 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
     // The storage chip, seen close up, with its ball grid ghosted through.
     const QRectF chip(250, 250, 280, 220);
     drawChip(p, chip,
-             {spec.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC"), spec.storage,
+             {recipe.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC"), recipe.storage,
               QStringLiteral("153 FBGA")});
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 22));
@@ -421,7 +421,7 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
     // eMMC is read over CMD, CLK and DAT0; UFS over its two serial lanes.
     const char* const emmc[] = {"CMD", "CLK", "DAT0", "VCC", "VCCQ", "GND"};
     const char* const ufs[] = {"DIN+", "DIN-", "DOUT+", "VCC", "VCCQ2", "GND"};
-    const char* const* names = spec.ufs ? ufs : emmc;
+    const char* const* names = recipe.ufs ? ufs : emmc;
     const Signal signal[] = {
         {names[0], QColor(40, 220, 90), {chip.left() - 40, chip.top() + 40}, {100, 160}},
         {names[1], QColor(255, 220, 0), {chip.left() - 44, chip.top() + 120}, {100, 300}},
@@ -451,9 +451,9 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
         p.setFont(font(18, true));
         p.drawText(box, Qt::AlignCenter, QString::fromLatin1(s.name));
     }
-    drawTitle(p, spec.title,
+    drawTitle(p, recipe.title,
               QStringLiteral("%1 ISP pinout")
-                  .arg(spec.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC")),
+                  .arg(recipe.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC")),
               false);
     // Legend.
     const QRectF legend(770, 110, 210, 290);
@@ -478,7 +478,7 @@ QImage drawIspPinout(const BoardSpec& spec, int width, int height) {
     p.setFont(font(14));
     p.drawText(
         QRectF(760, 420, 230, 120), Qt::AlignLeft | Qt::TextWordWrap,
-        spec.ufs
+        recipe.ufs
             ? QStringLiteral("VCC 2.5-3.3 V\nVCCQ2 1.8 V\nTwisted pairs,\nshortest wires.")
             : QStringLiteral("VCC 2.8-3.3 V\nVCCQ 1.8 V\nKeep wires short,\nCLK wire shortest."));
     return image;

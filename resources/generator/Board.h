@@ -22,10 +22,10 @@ struct BoardSpec {
 
 // A board with its test points; `lit` draws the red/yellow markings, without
 // it only the bare pads (the dark frame of a blinking picture).
-QImage drawTestPoints(const BoardSpec& spec, int width, int height, bool lit);
+QImage drawTestPoints(const BoardSpec& recipe, int width, int height, bool lit);
 
 // The storage chip's surroundings with the ISP points CMD, CLK, DAT0, VCC,
 // VCCQ and GND marked and wired.
-QImage drawIspPinout(const BoardSpec& spec, int width, int height);
+QImage drawIspPinout(const BoardSpec& recipe, int width, int height);
 
 } // namespace korvane::gen

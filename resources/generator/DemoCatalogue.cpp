@@ -225,27 +225,27 @@ private:
                                          : brand + QLatin1Char(' ') + QString::fromLatin1(m.model);
             const QString chipset = QString::fromLatin1(m.chipset);
             const bool qualcomm = chipset.startsWith(QLatin1String("Qualcomm"));
-            BoardSpec spec;
-            spec.title = fullname.toUpper();
+            BoardSpec recipe;
+            recipe.title = fullname.toUpper();
             // The chip's marking: vendor, then the part ("MT6761", "KIRIN 955").
             const QString last = chipset.section(' ', -1);
             const bool numeric = last.front().isDigit();
-            spec.soc = chipset.section(' ', 0, 0).toUpper() + QLatin1Char(' ') +
+            recipe.soc = chipset.section(' ', 0, 0).toUpper() + QLatin1Char(' ') +
                        (numeric ? chipset.section(' ', -2) : last).toUpper();
-            spec.ufs =
+            recipe.ufs =
                 chipset.contains(QLatin1String("SM")) || chipset.contains(QLatin1String("955"));
-            spec.storage = spec.ufs ? QStringLiteral("KLUCG4J1ED") : QStringLiteral("KMGX6001BM");
-            spec.pmic =
+            recipe.storage = recipe.ufs ? QStringLiteral("KLUCG4J1ED") : QStringLiteral("KMGX6001BM");
+            recipe.pmic =
                 qualcomm                                         ? QStringLiteral("PM8953")
                 : chipset.startsWith(QLatin1String("HiSilicon")) ? QStringLiteral("HI6421V5")
                 : chipset.startsWith(QLatin1String("Samsung"))   ? QStringLiteral("S2MPU09")
                                                                  : QStringLiteral("MT6357CRV");
-            spec.seed = hashOf(fullname);
-            spec.points = qualcomm ? QStringList{QStringLiteral("EDL"), QStringLiteral("GND")}
-                          : (spec.seed % 3 == 0)
+            recipe.seed = hashOf(fullname);
+            recipe.points = qualcomm ? QStringList{QStringLiteral("EDL"), QStringLiteral("GND")}
+                          : (recipe.seed % 3 == 0)
                               ? QStringList{QStringLiteral("CLK"), QStringLiteral("GND")}
                               : QStringList{QStringLiteral("TP"), QStringLiteral("GND")};
-            spec.transparentSurround = m.transparent;
+            recipe.transparentSurround = m.transparent;
 
             QJsonObject row;
             row[QStringLiteral("Num_D")] = key++;
@@ -260,9 +260,9 @@ private:
             const QString base =
                 QStringLiteral("%1-%2").arg(QString::fromLatin1(prefix), slug(fullname));
             if (m.pic) {
-                std::vector<QImage> frames{drawTestPoints(spec, m.width, m.height, true)};
+                std::vector<QImage> frames{drawTestPoints(recipe, m.width, m.height, true)};
                 if (m.pic == 'G') // the points blink: lit, then bare
-                    frames.push_back(drawTestPoints(spec, m.width, m.height, false));
+                    frames.push_back(drawTestPoints(recipe, m.width, m.height, false));
                 row[QStringLiteral("Pic")] = save(
                     QStringLiteral("tp/%1.%2").arg(base, QString::fromLatin1(extension(m.pic))),
                     m.pic, frames);
@@ -273,7 +273,7 @@ private:
                 row[QStringLiteral("ISP")] = save(
                     QStringLiteral("isp/%1.%2").arg(base, QString::fromLatin1(extension(m.isp))),
                     m.isp,
-                    {m.isp == 'B' ? drawIspPinout(spec, 640, 480) : drawIspPinout(spec, 800, 600)});
+                    {m.isp == 'B' ? drawIspPinout(recipe, 640, 480) : drawIspPinout(recipe, 800, 600)});
             }
             rows.append(row);
         }

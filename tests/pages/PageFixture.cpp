@@ -212,15 +212,15 @@ CatalogueSpec bulkCatalogue(int models, QSize pictureSize) {
     return s;
 }
 
-PageFixture::PageFixture(const CatalogueSpec& spec, pages::Reselect reselect) {
+PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect) {
     app();
     activate();
 
-    BlobStore blobs(spec.pictureSize, spec.noisyPictures);
-    tables.add("dev", brandTable("mem/dev.db", "Pic", spec.mediatekBrands, blobs));
-    tables.add("dvc3", brandTable("mem/dvc3.db", "Logo", spec.qualcommBrands, blobs));
-    tables.add("dev_pin", modelTable("mem/dev_pin.db", spec.mediatekModels, blobs));
-    tables.add("dvc3_p", modelTable("mem/dvc3_p.db", spec.qualcommModels, blobs));
+    BlobStore blobs(recipe.pictureSize, recipe.noisyPictures);
+    tables.add("dev", brandTable("mem/dev.db", "Pic", recipe.mediatekBrands, blobs));
+    tables.add("dvc3", brandTable("mem/dvc3.db", "Logo", recipe.qualcommBrands, blobs));
+    tables.add("dev_pin", modelTable("mem/dev_pin.db", recipe.mediatekModels, blobs));
+    tables.add("dvc3_p", modelTable("mem/dvc3_p.db", recipe.qualcommModels, blobs));
     datasets = std::make_unique<catalogue::CatalogueDatasets>();
     for (db::Dataset* ds : datasets->all())
         ds->setTableProvider(&tables);

@@ -80,7 +80,7 @@ QColor shownColour(const ui::PictureViewer& viewer);
 
 class PageFixture {
 public:
-    explicit PageFixture(const CatalogueSpec& spec = demoCatalogue(),
+    explicit PageFixture(const CatalogueSpec& recipe = demoCatalogue(),
                          pages::Reselect reselect = pages::Reselect::TargetOnly);
     ~PageFixture();
 

@@ -61,21 +61,21 @@ void PrintTo(const EndState& s, std::ostream* os) {
 }
 
 test::CatalogueSpec catalogueWithGaps() {
-    test::CatalogueSpec spec = test::bulkCatalogue(60, {16, 12});
-    spec.noisyPictures = false;
+    test::CatalogueSpec recipe = test::bulkCatalogue(60, {16, 12});
+    recipe.noisyPictures = false;
     // Some models lack one kind of picture, so the lists differ by mode.
     for (int i = 0; i < 60; i += 7)
-        spec.mediatekModels[std::size_t(i)].isp = QColor();
+        recipe.mediatekModels[std::size_t(i)].isp = QColor();
     for (int i = 3; i < 60; i += 11)
-        spec.mediatekModels[std::size_t(i)].tp = QColor();
-    return spec;
+        recipe.mediatekModels[std::size_t(i)].tp = QColor();
+    return recipe;
 }
 
 // Runs one user script on both kinds of re-selection and compares.
-void expectSameEndStates(const test::CatalogueSpec& spec,
+void expectSameEndStates(const test::CatalogueSpec& recipe,
                          const std::function<void(PageFixture&)>& script) {
-    PageFixture target(spec, pages::Reselect::TargetOnly);
-    PageFixture walk(spec, pages::Reselect::EveryRecord);
+    PageFixture target(recipe, pages::Reselect::TargetOnly);
+    PageFixture walk(recipe, pages::Reselect::EveryRecord);
     // Ticks are left to come, so that timing cannot tell the two apart.
     for (PageFixture* f : {&target, &walk}) {
         f->activate();
@@ -104,7 +104,7 @@ TEST(ModelCaption, CutsTheBrandsLengthAndKeeps255) {
 }
 
 TEST(Reselection, EndStatesEqualTheRecordByRecordWalk) {
-    const test::CatalogueSpec spec = catalogueWithGaps();
+    const test::CatalogueSpec recipe = catalogueWithGaps();
     const std::vector<std::pair<const char*, std::function<void(PageFixture&)>>> scripts = {
         {"far down, present in both modes",
          [](PageFixture& f) {
@@ -137,7 +137,7 @@ TEST(Reselection, EndStatesEqualTheRecordByRecordWalk) {
     };
     for (const auto& [name, script] : scripts) {
         SCOPED_TRACE(name);
-        expectSameEndStates(spec, script);
+        expectSameEndStates(recipe, script);
     }
 }
 
@@ -154,11 +154,11 @@ TEST(Reselection, OnlyTheRecordLeftCurrentIsVisited) {
 }
 
 TEST(Reselection, ADamagedPictureOnlyMattersOnTheRecordLeftCurrent) {
-    test::CatalogueSpec spec = test::bulkCatalogue(30, {16, 12});
-    spec.noisyPictures = false;
-    spec.mediatekModels[10].tp = test::kDamaged;
-    spec.mediatekModels[20].tp = test::kDamaged;
-    PageFixture f(spec);
+    test::CatalogueSpec recipe = test::bulkCatalogue(30, {16, 12});
+    recipe.noisyPictures = false;
+    recipe.mediatekModels[10].tp = test::kDamaged;
+    recipe.mediatekModels[20].tp = test::kDamaged;
+    PageFixture f(recipe);
     f.chooseMediatekBrand("BULK");
     f.clickModelRow(f.DBLookupListBox1, 25);
     f.errors.clear();
