@@ -33,16 +33,8 @@ QByteArray formatOf(const QByteArray& bytes) {
 DbImage::DbImage(QWidget* parent) : QWidget(parent) {}
 
 void DbImage::setDataSource(db::DataSource* source) {
-    if (source == m_source)
-        return;
-    disconnect(m_recordConn);
-    disconnect(m_stateConn);
-    m_source = source;
-    if (source) {
-        m_recordConn = connect(source, &db::DataSource::recordChanged, this, &DbImage::refresh);
-        m_stateConn = connect(source, &db::DataSource::stateChanged, this, &DbImage::refresh);
-    }
-    refresh();
+    if (m_binding.follow(source, this, [this] { refresh(); }))
+        refresh();
 }
 
 void DbImage::setDataField(const QString& field) {
@@ -70,7 +62,7 @@ QImage DbImage::decode(const QByteArray& bytes) {
 
 void DbImage::refresh() {
     QImage shown;
-    db::Dataset* ds = m_source ? m_source->dataset() : nullptr;
+    db::Dataset* ds = m_binding.source() ? m_binding.source()->dataset() : nullptr;
     if (ds && ds->isActive() && !m_field.isEmpty()) {
         try {
             if (!ds->isNull(m_field)) {

@@ -4,6 +4,7 @@
 // unknown or damaged picture leaves the control blank.
 
 #include "db/dataset/Dataset.h"
+#include "ui/SourceBinding.h"
 
 #include <QImage>
 #include <QPointer>
@@ -17,7 +18,7 @@ public:
     explicit DbImage(QWidget* parent = nullptr);
 
     void setDataSource(db::DataSource* source);
-    db::DataSource* dataSource() const { return m_source; }
+    db::DataSource* dataSource() const { return m_binding.source(); }
     void setDataField(const QString& field);
     QString dataField() const { return m_field; }
 
@@ -40,12 +41,10 @@ protected:
 private:
     void refresh();
 
-    QPointer<db::DataSource> m_source;
+    SourceBinding m_binding;
     QString m_field;
     QImage m_image;
     bool m_pressed = false;
-    QMetaObject::Connection m_recordConn;
-    QMetaObject::Connection m_stateConn;
 };
 
 } // namespace korvane::ui

@@ -9,16 +9,8 @@ DbText::DbText(QWidget* parent) : QLabel(parent) {
 }
 
 void DbText::setDataSource(db::DataSource* source) {
-    if (source == m_source)
-        return;
-    disconnect(m_recordConn);
-    disconnect(m_stateConn);
-    m_source = source;
-    if (source) {
-        m_recordConn = connect(source, &db::DataSource::recordChanged, this, &DbText::refresh);
-        m_stateConn = connect(source, &db::DataSource::stateChanged, this, &DbText::refresh);
-    }
-    refresh();
+    if (m_binding.follow(source, this, [this] { refresh(); }))
+        refresh();
 }
 
 void DbText::setDataField(const QString& field) {
@@ -39,7 +31,7 @@ void DbText::refresh() {
         return;
     }
     QString shown;
-    db::Dataset* ds = m_source ? m_source->dataset() : nullptr;
+    db::Dataset* ds = m_binding.source() ? m_binding.source()->dataset() : nullptr;
     if (ds && ds->isActive()) {
         try {
             shown = valueText(ds->value(m_field));

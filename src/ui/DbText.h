@@ -4,6 +4,7 @@
 // or state changes (callers write it again after each choice).
 
 #include "db/dataset/Dataset.h"
+#include "ui/SourceBinding.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,7 +17,7 @@ public:
     explicit DbText(QWidget* parent = nullptr);
 
     void setDataSource(db::DataSource* source);
-    db::DataSource* dataSource() const { return m_source; }
+    db::DataSource* dataSource() const { return m_binding.source(); }
     void setDataField(const QString& field);
     QString dataField() const { return m_field; }
 
@@ -25,10 +26,8 @@ public:
 private:
     void refresh();
 
-    QPointer<db::DataSource> m_source;
+    SourceBinding m_binding;
     QString m_field;
-    QMetaObject::Connection m_recordConn;
-    QMetaObject::Connection m_stateConn;
 };
 
 } // namespace korvane::ui
