@@ -33,15 +33,13 @@ void ClickPanel::setBackgroundColor(const QColor& color) {
 }
 
 void ClickPanel::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     event->accept();
     runEvent(this, [&] { emit mousePressed(event->button()); });
 }
 
 void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_click.release(this, event);
     event->accept();
     if (click)
         runEvent(this, [&] { emit clicked(); });

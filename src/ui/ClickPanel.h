@@ -2,6 +2,8 @@
 // Panel or picture that acts on a click: page tabs, icon buttons, close boxes.
 // A click is a left press and release inside the control.
 
+#include "ui/ClickRule.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -31,7 +33,7 @@ protected:
 private:
     QColor m_textColor;
     QColor m_background;
-    bool m_pressed = false;
+    ClickRule m_click;
 };
 
 } // namespace korvane::ui

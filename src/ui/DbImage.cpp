@@ -90,15 +90,13 @@ void DbImage::paintEvent(QPaintEvent*) {
 }
 
 void DbImage::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     event->accept();
     runEvent(this, [&] { emit mousePressed(event->button()); });
 }
 
 void DbImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_click.release(this, event);
     event->accept();
     if (click)
         runEvent(this, [&] { emit clicked(); });

@@ -4,6 +4,7 @@
 // unknown or damaged picture leaves the control blank.
 
 #include "db/dataset/Dataset.h"
+#include "ui/ClickRule.h"
 #include "ui/SourceBinding.h"
 
 #include <QImage>
@@ -44,7 +45,7 @@ private:
     SourceBinding m_binding;
     QString m_field;
     QImage m_image;
-    bool m_pressed = false;
+    ClickRule m_click;
 };
 
 } // namespace korvane::ui

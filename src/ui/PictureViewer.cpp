@@ -167,14 +167,12 @@ void PictureViewer::resizeEvent(QResizeEvent* event) {
 }
 
 void PictureViewer::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void PictureViewer::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_click.release(this, event);
     QWidget::mouseReleaseEvent(event);
     if (click)
         runEvent(this, [this] { emit clicked(); });

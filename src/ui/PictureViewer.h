@@ -3,6 +3,8 @@
 // area (aspect ratio not kept) over a background colour that shows through
 // transparent parts, with the play state that blinking toggles.
 
+#include "ui/ClickRule.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -81,7 +83,7 @@ private:
     QColor m_background = Qt::black;
     bool m_playing = false;
     bool m_playLoop = false;
-    bool m_pressed = false;
+    ClickRule m_click;
     QMenu* m_menu = nullptr;
     std::function<qint64()> m_clock;
     qint64 m_animationStart = 0;
