@@ -1,6 +1,7 @@
 // The model search from the OK of the input box to the model list filled,
 // over a written 100,000-model table. Pictures are not decoded: the query's
 // after-scroll loader is left out, so only the search itself is timed.
+#include "CatalogueSchema.h"
 #include "PageFixture.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/paradox/ParadoxWriter.h"
@@ -24,17 +25,9 @@ QString modelName(int i) {
 }
 
 void writeModels(const QString& folder) {
-    using db::FieldDef;
-    using db::FieldType;
-    const std::vector<FieldDef> fields = {{QStringLiteral("Num_D"), FieldType::Long, 4},
-                                          {QStringLiteral("Nom_D"), FieldType::Alpha, 30},
-                                          {QStringLiteral("Model"), FieldType::Alpha, 40},
-                                          {QStringLiteral("Pic"), FieldType::Graphic, 10},
-                                          {QStringLiteral("Type"), FieldType::Alpha, 1},
-                                          {QStringLiteral("ISP"), FieldType::Graphic, 10},
-                                          {QStringLiteral("Format"), FieldType::Alpha, 4},
-                                          {QStringLiteral("Chipset"), FieldType::Alpha, 40},
-                                          {QStringLiteral("Fullname"), FieldType::Alpha, 60}};
+    // The model table exactly as the catalogue tool writes it.
+    const std::vector<db::FieldDef>& fields =
+        cataloguetool::findSchema(QStringLiteral("dev_pin"))->fields;
     db::ParadoxWriter writer(folder + QStringLiteral("/dev_pin.db"), fields);
     const QByteArray picture(48, 'p');
     for (int i = 0; i < kModels; ++i) {
