@@ -23,6 +23,8 @@ bin=build/asan/bin
 work=build/asan/fuzz-long
 mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen
+# Decoders complain about every malformed picture; that is the point here.
+export QT_LOGGING_RULES="qt.gui.imageio*=false;default.warning=false"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 "$bin/paradox_fuzz_seeds" "$work/seeds-paradox" >/dev/null
@@ -40,5 +42,6 @@ for t in "${targets[@]}"; do
     echo "== ${t}_fuzz: $runs runs"
     corpus=$(realpath "$corpus") seeds=$(realpath "$seeds")
     (cd "$work" && "../bin/${t}_fuzz" -runs="$runs" -max_len="$max_len" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$seeds")
+        -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$seeds") 2>&1 |
+        grep -av --line-buffered '^libpng ' # libpng's own complaints, not Qt's
 done
