@@ -181,8 +181,8 @@ struct Install {
         }
         const QString manifestPath = root + QStringLiteral("/src/manifest.json");
         writeFile(manifestPath, QJsonDocument(manifest).toJson(QJsonDocument::Compact));
-        pictureBytes =
-            cataloguetool::buildCatalogue(manifestPath, root + QStringLiteral("/data")).pictureBytes;
+        pictureBytes = cataloguetool::buildCatalogue(manifestPath, root + QStringLiteral("/data"))
+                           .pictureBytes;
 
         program = root + QStringLiteral("/startup_bench");
         QFile::copy(QCoreApplication::applicationFilePath(), program);
@@ -218,7 +218,8 @@ struct Install {
                                       .value(0)
                                       .split(QLatin1Char(' '));
         if (words.value(0) != QLatin1String("ready") || words.size() != 4) {
-            s.error = words.join(QLatin1Char(' ')) + QString::fromLocal8Bit(p.readAllStandardError());
+            s.error =
+                words.join(QLatin1Char(' ')) + QString::fromLocal8Bit(p.readAllStandardError());
             return s;
         }
         s.toReadyMs = words[1].toDouble();

@@ -126,8 +126,6 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
          "longer than its block"},
         {"block runs past the file", [](Files& f) { put16(f.mb, kSingle + 1, 0xFFFF); },
          "runs past the end"},
-        {"modification number differs", [](Files& f) { put16(f.db, kIspDesc + 8, 9); },
-         "modification number 1, its record says 9"},
         {"sub-allocation index out of range",
          [](Files& f) { put32(f.db, kPicDesc, 0x1000 | 0x40); }, "index 64 out of range"},
         {"deleted sub-allocation", [](Files& f) { f.mb[kSubEntry3F] = 0; }, "was deleted"},
@@ -163,6 +161,24 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
                 << e.message().toStdString();
         }
     }
+}
+
+// Modification numbers that disagree between record and BLOB file are not
+// damage: the bytes are still found by place and length.
+TEST(ParadoxDamage, ModificationNumbersNeedNotAgree) {
+    Files f = pristine();
+    put16(f.db, kIspDesc + 8, 9);
+    put16(f.db, kPicDesc + 8, 7);
+    QTemporaryDir dir;
+    for (const auto& [name, bytes] : {std::pair{"t.db", &f.db}, std::pair{"t.MB", &f.mb}}) {
+        QFile out(dir.filePath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(*bytes);
+    }
+    auto t = ParadoxTable::open(dir.filePath("t.db"));
+    const Record r = t->record(0);
+    EXPECT_EQ(t->readBlob(std::get<BlobRef>(r[3])), QByteArray(10000, 'i'));
+    EXPECT_EQ(t->readBlob(std::get<BlobRef>(r[2])), QByteArray(100, 'p'));
 }
 
 TEST(ParadoxDamage, FilesOnDiskNameThemselves) {

@@ -96,12 +96,13 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
                          .arg(type)
                          .arg(wantType));
 
+    // The modification numbers (block header, sub-allocation entry, record)
+    // are not compared: engines and copy tools keep them loosely, and a
+    // mismatch alone does not make the bytes wrong. Length and bounds are.
     qint64 start = 0;
     qint64 length = 0;
-    int modNumber = 0;
     if (type == kMbSingleBlock) {
         length = le32(head + 3);
-        modNumber = le16(head + 7);
         start = block + kMbSingleHeader;
         if (kMbSingleHeader + length > chunks * kMbBlockSize)
             fail(mbName, QStringLiteral("BLOB at %1 is longer than its block").arg(block));
@@ -114,7 +115,6 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
         const int dataOffset = static_cast<unsigned char>(e[0]) * kSubAllocChunk;
         const int usedChunks = static_cast<unsigned char>(e[1]);
         const int lastChunk = static_cast<unsigned char>(e[4]);
-        modNumber = le16(e + 2);
         if (dataOffset == 0 || lastChunk == 0)
             fail(mbName, QStringLiteral("BLOB %1 in block %2 was deleted").arg(index).arg(block));
         length = qint64(usedChunks - 1) * kSubAllocChunk + lastChunk;
@@ -130,11 +130,6 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
                          .arg(ref.offset)
                          .arg(length)
                          .arg(ref.length));
-    if (modNumber != ref.modNumber)
-        fail(mbName, QStringLiteral("BLOB at %1 has modification number %2, its record says %3")
-                         .arg(ref.offset)
-                         .arg(modNumber)
-                         .arg(ref.modNumber));
     QByteArray out(length, Qt::Uninitialized);
     mb.readAt(start, out.data(), length);
     return out;

@@ -22,8 +22,8 @@ std::unique_ptr<BlobSource> openBlobFile(const QString& path);
 std::unique_ptr<BlobSource> blobBytes(const QString& name, QByteArray bytes);
 
 // Reads the stored bytes (graphic prefix included) of the BLOB that `ref`
-// points to in the BLOB file `mb`, checking block type, bounds, length and
-// modification number. `mbName` names the file in errors.
+// points to in the BLOB file `mb`, checking block type, bounds and length.
+// `mbName` names the file in errors.
 QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref);
 
 } // namespace korvane::db::detail
