@@ -34,7 +34,10 @@ for t in "${targets[@]}"; do
     case $t in
     paradox_reader) seeds=$work/seeds-paradox max_len=65536 ;;
     picture) seeds=$work/seeds-more/picture max_len=65536 ;;
-    alias_config) seeds=$work/seeds-more/alias max_len=4096 ;;
+    alias_config) seeds=$work/seeds-more/alias max_len=4096
+        # Every input is saved and synced as the program saves it; on tmpfs
+        # the sync costs nothing.
+        if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi ;;
     *) echo "unknown target: $t" >&2; exit 2 ;;
     esac
     corpus=$work/corpus-$t
