@@ -100,7 +100,7 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
         {"block size code 0", [](Files& f) { f.db[0x05] = 0; }, "block size"},
         {"unsupported version", [](Files& f) { f.db[0x39] = 2; }, "unsupported file version"},
         {"an index file", [](Files& f) { f.db[0x04] = 1; }, "not a table data file"},
-        {"unknown code page", [](Files& f) { put16(f.db, 0x6A, 1234); }, "code page 1234"},
+        {"unknown code page", [](Files& f) { put16(f.db, 0x6A, 9999); }, "code page 9999"},
         {"field names cut by the header size", [](Files& f) { put16(f.db, 0x02, 0x1A0); },
          "field names"},
         {"encrypted", [](Files& f) { put32(f.db, 0x5C, 0xDEADBEEF); }, "table is encrypted"},

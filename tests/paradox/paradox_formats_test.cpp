@@ -102,6 +102,24 @@ TEST(ParadoxFormats, OldTablesDecodeAlphaAndNamesInTheirCodePage) {
     EXPECT_EQ(t->record(0)[0], Value(QString::fromUtf8("ü¢")));
 }
 
+// Pages we have no table for, Chinese GBK (936) here, come through the system's
+// converters: multi-byte text, ASCII beside it, and names.
+TEST(ParadoxFormats, MultiByteCodePagesDecodeThroughTheSystem) {
+    RawTable raw;
+    raw.version = 12;
+    raw.codePage = 936;
+    raw.fields = {{"\xC3\xFB", 0x01, 12, 12}};                               // "名"
+    raw.records = {padded("\xC4\xE3\xBA\xC3 A5", 12), padded("MT6765", 12)}; // "你好 A5"
+    auto t = ParadoxTable::openFromBytes("t.db", buildDb(raw));
+    EXPECT_EQ(t->info().codePage, 936);
+    EXPECT_EQ(t->fields()[0].name, QString::fromUtf8("名"));
+    Record r;
+    t->readRecord(0, r);
+    EXPECT_EQ(r[0], Value(QString::fromUtf8("你好 A5")));
+    t->readRecord(1, r); // the same Record again: ASCII after multi-byte text
+    EXPECT_EQ(r[0], Value(QStringLiteral("MT6765")));
+}
+
 TEST(ParadoxFormats, NullsOfEveryKindAndRawTypes) {
     RawTable raw;
     raw.fields = {{"A", 0x01, 5, 5},   {"S", 0x03, 2, 2},  {"I", 0x04, 4, 4},  {"N", 0x06, 8, 8},

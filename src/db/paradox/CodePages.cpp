@@ -1,5 +1,9 @@
 #include "db/paradox/CodePages.h"
 
+#include <QStringDecoder>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace korvane::db {
@@ -17,7 +21,33 @@ const CodePage* CodePage::find(int number) {
     for (const CodePage& page : pages)
         if (page.m_number == number)
             return &page;
-    return nullptr;
+    return findConverted(number);
+}
+
+// Pages we have no table for, as the system's converters name them. Tables
+// only ever name a page by its number, so every spelling is tried.
+const CodePage* CodePage::findConverted(int number) {
+    static std::mutex lock;
+    static std::map<int, std::unique_ptr<CodePage>> known;
+    const std::lock_guard guard(lock);
+    if (const auto it = known.find(number); it != known.end())
+        return it->second.get();
+    std::unique_ptr<CodePage> page;
+    if (number > 0) {
+        for (const char* prefix : {"windows-", "cp", "ibm-"}) {
+            const QByteArray name = prefix + QByteArray::number(number);
+            if (QStringDecoder(name.constData()).isValid()) {
+                page = std::make_unique<CodePage>(number, name);
+                break;
+            }
+        }
+    }
+    return known.emplace(number, std::move(page)).first->second.get();
+}
+
+QString CodePage::decodeWithConverter(const char* data, qsizetype size) const {
+    QStringDecoder decoder(m_converter.constData());
+    return decoder.decode(QByteArrayView(data, size));
 }
 
 bool CodePage::encode(const QString& text, QByteArray& out) const {
@@ -29,6 +59,8 @@ bool CodePage::encode(const QString& text, QByteArray& out) const {
             dst[i] = static_cast<char>(c);
             continue;
         }
+        if (!m_upper)
+            return false;
         int found = -1;
         for (int b = 0; b < 128 && found < 0; ++b)
             if (m_upper[b] == c)

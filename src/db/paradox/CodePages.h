@@ -1,5 +1,7 @@
 #pragma once
-// Single-byte code pages of Paradox alpha data and field names.
+// Code pages of Paradox alpha data and field names: single-byte pages from
+// our own tables, and any other page (the multi-byte Asian ones among them)
+// through the system's converters when they know it.
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +16,9 @@ namespace korvane::db {
 
 class CodePage {
 public:
-    // The code page with that number, or nullptr when we have no table for it.
-    // 0 (not stated, as in old tables) is taken as 437.
+    // The code page with that number, or nullptr when neither our tables nor
+    // the system's converters know it. 0 (not stated, as in old tables) is
+    // taken as 437.
     static const CodePage* find(int number);
 
     int number() const { return m_number; }
@@ -45,6 +48,10 @@ public:
 #endif
         for (; i < size; ++i) {
             const auto byte = static_cast<unsigned char>(data[i]);
+            if (byte >= 0x80 && !m_upper) {
+                out = decodeWithConverter(data, size);
+                return;
+            }
             dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
         }
     }
@@ -100,6 +107,10 @@ public:
 #endif
         for (; i < len; ++i) {
             const auto byte = static_cast<unsigned char>(field[i]);
+            if (byte >= 0x80 && !m_upper) {
+                out = decodeWithConverter(field, len);
+                return len;
+            }
             dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
         }
         return len;
@@ -122,14 +133,21 @@ public:
         return i;
     }
 
-    // False when a character has no byte in this code page.
+    // False when a character has no byte in this code page. Pages without a
+    // table of ours encode ASCII only.
     bool encode(const QString& text, QByteArray& out) const;
 
     explicit CodePage(int number, const char16_t* upper) : m_number(number), m_upper(upper) {}
+    CodePage(int number, QByteArray converterName)
+        : m_number(number), m_upper(nullptr), m_converter(std::move(converterName)) {}
 
 private:
+    static const CodePage* findConverted(int number);
+    QString decodeWithConverter(const char* data, qsizetype size) const;
+
     int m_number;
-    const char16_t* m_upper; // code points of bytes 0x80..0xFF
+    const char16_t* m_upper; // code points of bytes 0x80..0xFF; null: m_converter decodes
+    QByteArray m_converter;
 };
 
 namespace detail {
