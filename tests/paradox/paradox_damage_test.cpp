@@ -124,7 +124,7 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
          "holds 10000 bytes, its record says 4294967295"},
         {"block length overflow", [](Files& f) { put32(f.mb, kSingle + 3, 0x7FFFFFFF); },
          "longer than its block"},
-        {"block runs past the file", [](Files& f) { put16(f.mb, kSingle + 1, 0xFFFF); },
+        {"block runs past the file", [](Files& f) { f.mb.truncate(kSingle + 5000); },
          "runs past the end"},
         {"sub-allocation index out of range",
          [](Files& f) { put32(f.db, kPicDesc, 0x1000 | 0x40); }, "index 64 out of range"},
@@ -163,12 +163,15 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
     }
 }
 
-// Modification numbers that disagree between record and BLOB file are not
-// damage: the bytes are still found by place and length.
-TEST(ParadoxDamage, ModificationNumbersNeedNotAgree) {
+// Not damage, as long as the bytes are found by place and length: modification
+// numbers that disagree between record and BLOB file, a block count larger
+// than the file, and a last block that stops where its BLOB ends.
+TEST(ParadoxDamage, LooseButReadableBlobFiles) {
     Files f = pristine();
     put16(f.db, kIspDesc + 8, 9);
     put16(f.db, kPicDesc + 8, 7);
+    put16(f.mb, kSingle + 1, 0xFFFF);
+    f.mb.truncate(kSingle + 9 + 10000);
     QTemporaryDir dir;
     for (const auto& [name, bytes] : {std::pair{"t.db", &f.db}, std::pair{"t.MB", &f.mb}}) {
         QFile out(dir.filePath(name));

@@ -13,6 +13,9 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 using namespace korvane::db;
 
@@ -151,6 +154,71 @@ TEST(ParadoxPxlibCrossCheck, HeaderFieldsAndValuesAgree) {
                 else if (const auto* b = std::get_if<QByteArray>(&records[r][f]))
                     EXPECT_TRUE(b->isEmpty());
             }
+        }
+    }
+}
+
+// The other way round: tables and BLOB files written by pxlib, whose BLOB
+// file does not end on a whole block, read back value for value and byte for
+// byte. BLOB sizes cover the inline leader, sub-allocation and single blocks.
+TEST(ParadoxPxlibCrossCheck, TablesPxlibWritesReadBack) {
+    QTemporaryDir dir;
+    const QByteArray db = dir.filePath("px.db").toLocal8Bit();
+    const QByteArray mb = dir.filePath("px.mb").toLocal8Bit();
+    // pxlib owns the field list once the file is created and frees it.
+    auto* fields = static_cast<pxfield_t*>(std::malloc(4 * sizeof(pxfield_t)));
+    const std::tuple<const char*, char, int> defs[] = {{"Num_D", pxfLong, 4},
+                                                       {"Model", pxfAlpha, 30},
+                                                       {"ISP", pxfBLOb, 10},
+                                                       {"Notes", pxfMemoBLOb, 20}};
+    for (int f = 0; f < 4; ++f)
+        fields[f] = {strdup(std::get<0>(defs[f])), std::get<1>(defs[f]), std::get<2>(defs[f]), 0};
+    const int sizes[] = {6, 100, 1500, 5000, 70000, 0};
+    const auto bytes = [](int record, int size) {
+        QByteArray b(size, Qt::Uninitialized);
+        for (int k = 0; k < size; ++k)
+            b[k] = static_cast<char>(record * 7 + k * 13);
+        return b;
+    };
+    constexpr int kRecords = 40;
+    {
+        PX_boot();
+        pxdoc_t* doc = PX_new3(quiet, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(PX_create_file(doc, fields, 4, db.constData(), pxfFileTypNonIndexDB), 0);
+        ASSERT_EQ(PX_set_blob_file(doc, mb.constData()), 0);
+        for (int i = 0; i < kRecords; ++i) {
+            char rec[64] = {};
+            PX_put_data_long(doc, rec, 4, i);
+            QByteArray model = QByteArray("SM-A") + QByteArray::number(100 + i);
+            PX_put_data_alpha(doc, rec + 4, 30, model.data());
+            QByteArray isp = bytes(i, sizes[i % 6]);
+            QByteArray notes = bytes(i + 1, sizes[(i + 3) % 6]);
+            if (!isp.isEmpty())
+                PX_put_data_blob(doc, rec + 34, 10, isp.data(), int(isp.size()));
+            if (!notes.isEmpty())
+                PX_put_data_blob(doc, rec + 44, 20, notes.data(), int(notes.size()));
+            ASSERT_GE(PX_put_record(doc, rec), 0);
+        }
+        PX_close(doc);
+        PX_delete(doc);
+        PX_shutdown();
+    }
+
+    auto t = ParadoxTable::open(QString::fromLocal8Bit(db));
+    ASSERT_EQ(t->recordCount(), kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        SCOPED_TRACE(i);
+        const Record r = t->record(i);
+        EXPECT_EQ(r[0], Value(qint64(i)));
+        EXPECT_EQ(r[1], Value(QString("SM-A%1").arg(100 + i)));
+        for (const auto& [field, size, seed] :
+             {std::tuple{2, sizes[i % 6], i}, std::tuple{3, sizes[(i + 3) % 6], i + 1}}) {
+            if (size == 0) {
+                EXPECT_TRUE(isNull(r[field]));
+                continue;
+            }
+            ASSERT_TRUE(std::holds_alternative<BlobRef>(r[field]));
+            EXPECT_EQ(t->readBlob(std::get<BlobRef>(r[field])), bytes(seed, size));
         }
     }
 }

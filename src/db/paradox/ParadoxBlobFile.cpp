@@ -3,6 +3,7 @@
 #include "db/paradox/ParadoxFormat.h"
 #include "db/paradox/ParadoxHeader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -79,16 +80,22 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
     const int index = static_cast<int>(ref.offset & 0xFF);
     if (block % kMbBlockSize != 0)
         fail(mbName, QStringLiteral("BLOB offset %1 is not at a block boundary").arg(block));
-    if (block < kMbBlockSize || block + kMbBlockSize > mb.size())
+    // Some writers leave the file's last block short of 4 KB, so only the
+    // bytes actually read must lie within the file, never the whole block.
+    const qint64 inFile = mb.size() - block;
+    if (block < kMbBlockSize || inFile < kMbSingleHeader)
         fail(mbName, QStringLiteral("BLOB offset %1 lies outside the BLOB file (%2 bytes)")
                          .arg(block)
                          .arg(mb.size()));
-    char head[kSubAllocTable + 5 * kSubAllocEntries];
-    mb.readAt(block, head, sizeof head);
+    const auto pastEnd = [&] {
+        fail(mbName, QStringLiteral("BLOB block at %1 runs past the end of the file").arg(block));
+    };
+    char head[kSubAllocTable + 5 * kSubAllocEntries] = {};
+    mb.readAt(block, head, std::min<qint64>(inFile, qint64(sizeof head)));
     const int type = static_cast<unsigned char>(head[0]);
     const qint64 chunks = le16(head + 1);
-    if (chunks == 0 || block + chunks * kMbBlockSize > mb.size())
-        fail(mbName, QStringLiteral("BLOB block at %1 runs past the end of the file").arg(block));
+    if (chunks == 0)
+        pastEnd();
     const int wantType = index == 0xFF ? kMbSingleBlock : kMbSubAllocBlock;
     if (type != wantType)
         fail(mbName, QStringLiteral("block at %1 has type %2, expected %3")
@@ -111,6 +118,8 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
             fail(
                 mbName,
                 QStringLiteral("sub-allocation index %1 out of range at %2").arg(index).arg(block));
+        if (inFile < kSubAllocTable + 5 * (index + 1))
+            pastEnd();
         const char* e = head + kSubAllocTable + 5 * index;
         const int dataOffset = static_cast<unsigned char>(e[0]) * kSubAllocChunk;
         const int usedChunks = static_cast<unsigned char>(e[1]);
@@ -130,6 +139,8 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
                          .arg(ref.offset)
                          .arg(length)
                          .arg(ref.length));
+    if (start + length > mb.size())
+        pastEnd();
     QByteArray out(length, Qt::Uninitialized);
     mb.readAt(start, out.data(), length);
     return out;
