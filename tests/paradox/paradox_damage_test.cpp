@@ -137,13 +137,6 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
          "impossible place or length"},
         {"inline BLOB longer than its room", [](Files& f) { put32(f.db, kIspDesc, 0); },
          "neither a BLOB-file place"},
-        {"graphic shorter than its prefix",
-         [](Files& f) {
-             f.mb[kSubEntry3F + 1] = 1;
-             f.mb[kSubEntry3F + 4] = 5;
-             put32(f.db, kPicDesc + 4, 5);
-         },
-         "shorter than its prefix"},
         {"BLOB file missing", [](Files&) {}, "BLOB file is missing", true},
         {"BLOB file too short", [](Files& f) { f.mb.truncate(100); }, "BLOB file too short"},
         {"not a BLOB file", [](Files& f) { f.mb[0] = 5; }, "not a BLOB file"},

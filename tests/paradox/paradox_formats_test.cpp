@@ -160,6 +160,8 @@ TEST(ParadoxFormats, BlobsFromHandBuiltBlobFile) {
     // Record 0: sub-allocated entry 0x25 0x03 0x0F00 0x07 -- 39 bytes at 0x250,
     // modification number 15. Record 1: a single block of 5000 bytes. Record 2:
     // all inline. Record 3: a graphic whose stored bytes carry the 8-byte prefix.
+    // Record 4: a graphic stored as the bare picture file, and record 5 one
+    // whose first bytes look like a prefix but whose size does not agree.
     const QByteArray small =
         QByteArray("sub-allocated blob, 39 bytes long: ").leftJustified(39, '#');
     QByteArray big(5000, '\0');
@@ -170,7 +172,10 @@ TEST(ParadoxFormats, BlobsFromHandBuiltBlobFile) {
     QByteArray mb = mbHeader();
     mb += subAllocBlock({{0x3F, 0x15, "other", 1}, {0x05, 0x25, small, 15}});
     mb += singleBlock(big, 3);
-    mb += subAllocBlock({{0x3F, 0x15, graphic, 2}});
+    const QByteArray bare = "\x89PNG-bare-picture";
+    const QByteArray notPrefix = QByteArray("\x01\0\0\x01\x99\0\0\0", 8) + picture;
+    mb += subAllocBlock(
+        {{0x3F, 0x15, graphic, 2}, {0x3E, 0x18, bare, 1}, {0x3D, 0x1A, notPrefix, 1}});
 
     RawTable raw;
     raw.fields = {{"B", 0x0D, 14, 14}, {"G", 0x10, 10, 10}};
@@ -178,7 +183,9 @@ TEST(ParadoxFormats, BlobsFromHandBuiltBlobFile) {
     raw.records = {small.left(4) + blobDescriptor(0x1000 | 0x05, 39, 15) + noGraphic,
                    big.left(4) + blobDescriptor(0x2000 | 0xFF, 5000, 3) + noGraphic,
                    QByteArray("abc\0", 4) + blobDescriptor(0, 3, 0) + noGraphic,
-                   QByteArray(14, '\0') + blobDescriptor(0x4000 | 0x3F, 28, 2)};
+                   QByteArray(14, '\0') + blobDescriptor(0x4000 | 0x3F, 28, 2),
+                   QByteArray(14, '\0') + blobDescriptor(0x4000 | 0x3E, int(bare.size()), 1),
+                   QByteArray(14, '\0') + blobDescriptor(0x4000 | 0x3D, 28, 1)};
     auto t = ParadoxTable::openFromBytes("t.db", buildDb(raw), mb);
     const auto blob = [&](qint64 r, int f) {
         return t->readBlob(std::get<BlobRef>(t->record(r)[f]));
@@ -188,6 +195,8 @@ TEST(ParadoxFormats, BlobsFromHandBuiltBlobFile) {
     EXPECT_EQ(blob(1, 0), big);
     EXPECT_EQ(blob(2, 0), QByteArray("abc"));
     EXPECT_EQ(blob(3, 1), picture);
+    EXPECT_EQ(blob(4, 1), bare);
+    EXPECT_EQ(blob(5, 1), notPrefix);
 }
 
 TEST(ParadoxFormats, EncryptedTablesAreReportedAsSuch) {

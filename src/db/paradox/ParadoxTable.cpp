@@ -34,6 +34,16 @@ void assignBytes(QByteArray& dst, const char* p, qsizetype n) {
         std::memcpy(dst.data(), p, static_cast<size_t>(n));
 }
 
+// Graphic BLOBs saved as pictures carry a prefix (count 1, kind 0x0100, size
+// of what follows); ones loaded from a file's bytes do not. No picture file
+// starts with these bytes, so the prefix goes only where it is really there.
+bool hasGraphicPrefix(const QByteArray& stored) {
+    return stored.size() >= kGraphicPrefix &&
+           stored.startsWith(QByteArrayView("\x01\0\0\x01", 4)) &&
+           le32(stored.constData() + 4) ==
+               static_cast<std::uint32_t>(stored.size() - kGraphicPrefix);
+}
+
 class Table final : public ParadoxTable {
     enum class Kind : std::uint8_t { Alpha, Blob, Other };
     struct Slot {
@@ -114,12 +124,8 @@ public:
         } else {
             stored = readStoredBlob(blobSource(), m_mbName, ref);
         }
-        if (ref.type == FieldType::Graphic) {
-            if (stored.size() < kGraphicPrefix)
-                fail(m_path, QStringLiteral("graphic BLOB of %1 bytes is shorter than its prefix")
-                                 .arg(stored.size()));
+        if (ref.type == FieldType::Graphic && hasGraphicPrefix(stored))
             stored.remove(0, kGraphicPrefix);
-        }
         return stored;
     }
 
