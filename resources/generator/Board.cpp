@@ -310,8 +310,9 @@ void drawBoardWithParts(QPainter& p, const BoardSpec& recipe, Rng& rng, const La
     drawSilkscreen(p, rng, l.board.adjusted(40, 40, -200, -40));
     drawShield(p, l.frame, false, {});
     drawShield(p, l.rf, true, QStringLiteral("RF"));
-    drawChip(p, l.soc,
-             {recipe.soc.section(' ', 0, 0), recipe.soc.section(' ', 1), QStringLiteral("2219-AE")});
+    drawChip(
+        p, l.soc,
+        {recipe.soc.section(' ', 0, 0), recipe.soc.section(' ', 1), QStringLiteral("2219-AE")});
     drawChip(p, l.storage,
              {recipe.ufs ? QStringLiteral("UFS") : QStringLiteral("eMMC"), recipe.storage});
     drawChip(p, l.pmic, {QStringLiteral("PMIC"), recipe.pmic}, false);

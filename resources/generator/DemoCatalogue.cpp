@@ -231,10 +231,11 @@ private:
             const QString last = chipset.section(' ', -1);
             const bool numeric = last.front().isDigit();
             recipe.soc = chipset.section(' ', 0, 0).toUpper() + QLatin1Char(' ') +
-                       (numeric ? chipset.section(' ', -2) : last).toUpper();
+                         (numeric ? chipset.section(' ', -2) : last).toUpper();
             recipe.ufs =
                 chipset.contains(QLatin1String("SM")) || chipset.contains(QLatin1String("955"));
-            recipe.storage = recipe.ufs ? QStringLiteral("KLUCG4J1ED") : QStringLiteral("KMGX6001BM");
+            recipe.storage =
+                recipe.ufs ? QStringLiteral("KLUCG4J1ED") : QStringLiteral("KMGX6001BM");
             recipe.pmic =
                 qualcomm                                         ? QStringLiteral("PM8953")
                 : chipset.startsWith(QLatin1String("HiSilicon")) ? QStringLiteral("HI6421V5")
@@ -242,9 +243,9 @@ private:
                                                                  : QStringLiteral("MT6357CRV");
             recipe.seed = hashOf(fullname);
             recipe.points = qualcomm ? QStringList{QStringLiteral("EDL"), QStringLiteral("GND")}
-                          : (recipe.seed % 3 == 0)
-                              ? QStringList{QStringLiteral("CLK"), QStringLiteral("GND")}
-                              : QStringList{QStringLiteral("TP"), QStringLiteral("GND")};
+                            : (recipe.seed % 3 == 0)
+                                ? QStringList{QStringLiteral("CLK"), QStringLiteral("GND")}
+                                : QStringList{QStringLiteral("TP"), QStringLiteral("GND")};
             recipe.transparentSurround = m.transparent;
 
             QJsonObject row;
@@ -273,7 +274,8 @@ private:
                 row[QStringLiteral("ISP")] = save(
                     QStringLiteral("isp/%1.%2").arg(base, QString::fromLatin1(extension(m.isp))),
                     m.isp,
-                    {m.isp == 'B' ? drawIspPinout(recipe, 640, 480) : drawIspPinout(recipe, 800, 600)});
+                    {m.isp == 'B' ? drawIspPinout(recipe, 640, 480)
+                                  : drawIspPinout(recipe, 800, 600)});
             }
             rows.append(row);
         }

@@ -1,7 +1,6 @@
 #include "app/Ticker.h"
 
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 using korvane::app::Ticker;
