@@ -6,6 +6,7 @@
 // - resident memory after opening with 10 MB and with 1 GB of BLOBs (goal:
 //   within 10 MB of each other), each measured in a fresh child process.
 
+#include "ResidentMemory.h"
 #include "db/paradox/ParadoxTable.h"
 #include "db/paradox/ParadoxWriter.h"
 
@@ -210,15 +211,6 @@ void BM_ReadBlob200KWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBlob200KWarm)->Unit(benchmark::kMicrosecond);
 
-qint64 vmRssKb() {
-    QFile f("/proc/self/status");
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 struct Rss {
     qint64 beforeKb = -1, afterKb = -1;
 };
@@ -233,7 +225,7 @@ Rss rssAroundOpen(const QString& dir) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        rss.beforeKb = vmRssKb();
+        rss.beforeKb = korvane::test::residentKiB();
         std::vector<std::unique_ptr<ParadoxTable>> open;
         Record rec;
         for (const QString& t : kTables) {
@@ -241,7 +233,7 @@ Rss rssAroundOpen(const QString& dir) {
             for (qint64 i = 0; i < open.back()->recordCount(); ++i)
                 open.back()->readRecord(i, rec);
         }
-        rss.afterKb = vmRssKb();
+        rss.afterKb = korvane::test::residentKiB();
         (void)!write(fds[1], &rss, sizeof rss);
         _exit(0);
     }

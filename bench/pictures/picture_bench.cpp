@@ -101,17 +101,6 @@ const Sample& sample(int kind) {
     return samples[kind];
 }
 
-class OneTable : public db::TableProvider {
-public:
-    explicit OneTable(std::shared_ptr<db::MemoryTable> table) : m_table(std::move(table)) {}
-    std::shared_ptr<const db::TableSource> table(const QString&, const QString&) override {
-        return m_table;
-    }
-
-private:
-    std::shared_ptr<db::MemoryTable> m_table;
-};
-
 // Two model records holding the picture, so every click is a real move.
 std::shared_ptr<db::MemoryTable> modelTable(const Sample& s) {
     const std::vector<db::FieldDef> fields = {{QStringLiteral("Pic"), db::FieldType::Graphic, 10},
@@ -183,7 +172,8 @@ double percentile(std::vector<qint64> v, double q) {
 
 void BM_ClickToScreen(benchmark::State& state) {
     const Sample& s = sample(int(state.range(0)));
-    OneTable provider(modelTable(s));
+    db::MemoryTableProvider provider;
+    provider.add(QStringLiteral("dev_pin"), modelTable(s));
     db::Table Query1;
     Query1.setTableProvider(&provider);
     Query1.setTableName(QStringLiteral("dev_pin"));

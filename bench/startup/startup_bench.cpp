@@ -7,6 +7,7 @@
 // does and reports when Ready is reached.
 
 #include "Manifest.h"
+#include "ResidentMemory.h"
 #include "app/ErrorBoundary.h"
 #include "forms/Form1.h"
 #include "forms/KorvaneApp.h"
@@ -44,17 +45,6 @@ qint64 monotonicNs() {
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-qint64 residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // Times the opening from Timer1's tick: the filter sees the timer event
 // before the timer emits, so before the staged opening starts.
 class TickWatch : public QObject {
@@ -85,7 +75,7 @@ int runChild(int argc, char** argv) {
     QObject::connect(&korvane, &forms::KorvaneApp::readyChanged, &app, [&] {
         const qint64 now = monotonicNs();
         std::printf("ready %.3f %.3f %lld\n", double(now - launched) / 1e6,
-                    double(now - watch.tickNs) / 1e6, static_cast<long long>(residentKb()));
+                    double(now - watch.tickNs) / 1e6, static_cast<long long>(test::residentKiB()));
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });

@@ -43,7 +43,7 @@ protected:
                 [this] { log << QStringLiteral("alias"); }};
     }
 
-    MemoryProvider provider;
+    db::MemoryTableProvider provider;
     catalogue::CatalogueDatasets datasets;
     QStringList log;
     QHash<QString, int> scrolls;

@@ -19,17 +19,6 @@ using db::Value;
 
 namespace {
 
-class OneTable : public db::TableProvider {
-public:
-    explicit OneTable(std::shared_ptr<db::MemoryTable> table) : m_table(std::move(table)) {}
-    std::shared_ptr<const db::TableSource> table(const QString&, const QString&) override {
-        return m_table;
-    }
-
-private:
-    std::shared_ptr<db::MemoryTable> m_table;
-};
-
 Value blob(quint32 key) {
     BlobRef ref;
     ref.offset = key;
@@ -69,7 +58,8 @@ int shownWidth(const ui::PictureViewer& v) {
 }
 
 struct Catalogue {
-    Catalogue() : provider(table) {
+    Catalogue() {
+        provider.add(QStringLiteral("dev_pin"), table);
         risp.setAutoExclusive(false);
         Query1.setTableProvider(&provider);
         Query1.setTableName(QStringLiteral("dev_pin"));
@@ -90,7 +80,7 @@ struct Catalogue {
 
     QApplication& application = test::app();
     std::shared_ptr<db::MemoryTable> table = pinTable();
-    OneTable provider;
+    db::MemoryTableProvider provider;
     db::Table Query1;
     ui::PictureViewer mtpic;
     QRadioButton risp;

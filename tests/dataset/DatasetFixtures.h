@@ -27,27 +27,6 @@ inline Value blob(quint32 key, quint32 length = 4) {
     return ref;
 }
 
-// Finds tables by name without regard to letter case or extension.
-class MemoryProvider : public db::TableProvider {
-public:
-    void add(const QString& name, std::shared_ptr<db::MemoryTable> table) {
-        m_tables.insert(name.toLower(), std::move(table));
-    }
-    std::shared_ptr<const db::TableSource> table(const QString&, const QString& name) override {
-        QString key = name.toLower();
-        key.remove(QStringLiteral(".db"));
-        auto it = m_tables.find(key);
-        if (it == m_tables.end())
-            throw db::DbError(QStringLiteral("no table %1").arg(name));
-        ++opens;
-        return *it;
-    }
-    int opens = 0;
-
-private:
-    QHash<QString, std::shared_ptr<db::MemoryTable>> m_tables;
-};
-
 inline std::vector<FieldDef> modelFields() {
     return {{QStringLiteral("Num_D"), FieldType::Long, 4},
             {QStringLiteral("Nom_D"), FieldType::Alpha, 30},

@@ -36,7 +36,7 @@ protected:
     }
 
     std::shared_ptr<db::MemoryTable> table;
-    MemoryProvider provider;
+    db::MemoryTableProvider provider;
     Query query;
 };
 

@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, TabClickClosesTheHintWindowAndLeavesTheAboutPanelBehind) 
 }
 
 TEST_F(MainWindowTest, TabClickRerunsTheQualcommBrandChoiceOnlyWhileAsusIsShown) {
-    uitest::MemoryProvider provider;
+    db::MemoryTableProvider provider;
     provider.add(QStringLiteral("dvc3"),
                  uitest::brandTable(
                      {QStringLiteral("ASUS"), QStringLiteral("ASUSTEK"), QStringLiteral("LG")}));

@@ -22,19 +22,6 @@ using db::FieldType;
 using db::Record;
 using db::Value;
 
-void MemoryTables::add(const QString& name, std::shared_ptr<db::MemoryTable> table) {
-    m_tables.insert(name.toLower(), std::move(table));
-}
-
-std::shared_ptr<const db::TableSource> MemoryTables::table(const QString&, const QString& name) {
-    QString key = name.toLower();
-    key.remove(QStringLiteral(".db"));
-    const auto it = m_tables.constFind(key);
-    if (it == m_tables.cend())
-        throw db::DbError(QStringLiteral("Table %1 not found").arg(name));
-    return *it;
-}
-
 namespace {
 
 // Fixture pictures carry their colour in the top-left pixel; noisy ones get

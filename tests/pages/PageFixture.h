@@ -34,17 +34,6 @@ class RadioButton;
 
 namespace korvane::test {
 
-// Serves in-memory tables by name, letter case and ".db" aside.
-class MemoryTables : public db::TableProvider {
-public:
-    void add(const QString& name, std::shared_ptr<db::MemoryTable> table);
-    void remove(const QString& name) { m_tables.remove(name.toLower()); }
-    std::shared_ptr<const db::TableSource> table(const QString&, const QString& name) override;
-
-private:
-    QHash<QString, std::shared_ptr<db::MemoryTable>> m_tables;
-};
-
 // A picture of this colour is stored as bytes no decoder accepts.
 inline const QColor kDamaged{1, 2, 3};
 
@@ -97,7 +86,7 @@ public:
 
     QStringList errors; // messages the error display would have shown
 
-    MemoryTables tables;
+    db::MemoryTableProvider tables;
     std::unique_ptr<catalogue::CatalogueDatasets> datasets;
     std::unique_ptr<QWidget> form;
     std::unique_ptr<forms::Tsmp> smp;

@@ -4,6 +4,7 @@
 // length. Any error box fails it (the demo catalogue is sound), and so does
 // resident memory that keeps growing over the second half of the run.
 
+#include "ResidentMemory.h"
 #include "app/ErrorBoundary.h"
 #include "forms/Form1.h"
 #include "forms/KorvaneApp.h"
@@ -66,13 +67,7 @@ qint64 residentKiB() {
 #elif defined(__GLIBC__)
     malloc_trim(0);
 #endif
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
+    return test::residentKiB();
 }
 
 // The offscreen platform warns about every window feature it lacks.

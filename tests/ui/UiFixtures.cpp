@@ -10,19 +10,6 @@ QApplication& app() {
     return *instance;
 }
 
-void MemoryProvider::add(const QString& name, std::shared_ptr<db::MemoryTable> table) {
-    m_tables.insert(name.toLower(), std::move(table));
-}
-
-std::shared_ptr<const db::TableSource> MemoryProvider::table(const QString&, const QString& name) {
-    QString key = name.toLower();
-    key.remove(QStringLiteral(".db"));
-    auto it = m_tables.find(key);
-    if (it == m_tables.end())
-        throw db::DbError(QStringLiteral("Table %1 does not exist").arg(name));
-    return *it;
-}
-
 std::shared_ptr<db::MemoryTable> brandTable(const QStringList& names,
                                             const QList<QByteArray>& logos) {
     std::vector<db::FieldDef> fields = {{QStringLiteral("Num_D"), db::FieldType::Long, 4},
@@ -57,7 +44,7 @@ std::shared_ptr<db::MemoryTable> modelTable(qint64 count) {
                                              std::move(rows));
 }
 
-std::unique_ptr<db::Table> openTable(MemoryProvider& provider, const QString& name,
+std::unique_ptr<db::Table> openTable(db::MemoryTableProvider& provider, const QString& name,
                                      const QString& index) {
     auto table = std::make_unique<db::Table>();
     table->setTableProvider(&provider);

@@ -19,17 +19,6 @@ struct WithApp {
     WithApp() { app(); }
 };
 
-// Serves tables by name without regard to letter case or extension.
-class MemoryProvider : public db::TableProvider {
-public:
-    void add(const QString& name, std::shared_ptr<db::MemoryTable> table);
-    std::shared_ptr<const db::TableSource> table(const QString& database,
-                                                 const QString& name) override;
-
-private:
-    QHash<QString, std::shared_ptr<db::MemoryTable>> m_tables;
-};
-
 // `Num_D`, `Nom_D`, `Logo`: one record per name, keys 10, 20, 30, ... in the
 // given order; `logos` (optional) are the `Logo` bytes, empty for null.
 std::shared_ptr<db::MemoryTable> brandTable(const QStringList& names,
@@ -39,7 +28,7 @@ std::shared_ptr<db::MemoryTable> brandTable(const QStringList& names,
 std::shared_ptr<db::MemoryTable> modelTable(qint64 count);
 
 // A table dataset over `name`, ordered by `index`, opened.
-std::unique_ptr<db::Table> openTable(MemoryProvider& provider, const QString& name,
+std::unique_ptr<db::Table> openTable(db::MemoryTableProvider& provider, const QString& name,
                                      const QString& index);
 
 // Records what happened, in order: "scroll N" for each after-scroll of the

@@ -99,7 +99,7 @@ protected:
         brands = uitest::openTable(provider, "dev", "Num_D");
         source.setDataset(brands.get());
     }
-    uitest::MemoryProvider provider;
+    db::MemoryTableProvider provider;
     std::unique_ptr<db::Table> brands;
     db::DataSource source;
 };

@@ -38,7 +38,7 @@ protected:
         QApplication::sendEvent(w, &event);
     }
 
-    uitest::MemoryProvider provider;
+    db::MemoryTableProvider provider;
     std::unique_ptr<db::Table> brands;
     db::DataSource source;
     QWidget main;

@@ -59,7 +59,7 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    uitest::MemoryProvider provider;
+    db::MemoryTableProvider provider;
     std::unique_ptr<db::Table> brands;
     db::DataSource source;
     ui::LookupComboBox box;
@@ -111,7 +111,7 @@ TEST_F(ComboTest, ReopeningOrSwappingTheListLooksUpAgain) {
     EXPECT_EQ(byKey->recNo(), 6);
 
     // The data source swapped to a dataset without the key: nothing shown.
-    uitest::MemoryProvider small;
+    db::MemoryTableProvider small;
     small.add("dev", uitest::brandTable({"ONE", "TWO"}));
     auto smallTable = uitest::openTable(small, "dev", "Nom_D");
     other.setDataset(smallTable.get());
@@ -286,7 +286,7 @@ protected:
                   Qt::NoButton);
     }
 
-    uitest::MemoryProvider provider;
+    db::MemoryTableProvider provider;
     std::unique_ptr<db::Table> models;
     db::DataSource source;
     ui::LookupListBox list;
@@ -386,7 +386,7 @@ TEST_F(ListTest, AnErrorInTheMoveStopsThePress) {
 
 TEST(LargeList, HundredThousandRows) {
     uitest::app();
-    uitest::MemoryProvider provider;
+    db::MemoryTableProvider provider;
     provider.add("models", uitest::modelTable(100000));
     auto models = uitest::openTable(provider, "models", ""); // stored order
     db::DataSource source(models.get());

@@ -183,6 +183,28 @@ QString FileTableProvider::findTableFile(const QString& folder, const QString& t
     return dir.filePath(found);
 }
 
+QString MemoryTableProvider::key(const QString& name) {
+    QString k = name.toLower();
+    k.remove(QStringLiteral(".db"));
+    return k;
+}
+
+void MemoryTableProvider::add(const QString& name, std::shared_ptr<MemoryTable> table) {
+    m_tables.insert(key(name), std::move(table));
+}
+
+void MemoryTableProvider::remove(const QString& name) {
+    m_tables.remove(key(name));
+}
+
+std::shared_ptr<const TableSource> MemoryTableProvider::table(const QString&,
+                                                              const QString& tableName) {
+    const auto it = m_tables.constFind(key(tableName));
+    if (it == m_tables.cend())
+        throw DbError(QStringLiteral("no table %1").arg(tableName));
+    return *it;
+}
+
 std::shared_ptr<const TableSource> FileTableProvider::table(const QString& database,
                                                             const QString& tableName) {
     const QString file = findTableFile(resolveFolder(database), tableName);

@@ -97,6 +97,21 @@ public:
                                                      const QString& tableName) = 0;
 };
 
+// Serves in-memory tables by name, without regard to letter case or a ".db"
+// extension, where a provider would read files; the database name is ignored.
+class MemoryTableProvider : public TableProvider {
+public:
+    void add(const QString& name, std::shared_ptr<MemoryTable> table);
+    void remove(const QString& name);
+    // Throws DbError "no table <name>" for a name never added.
+    std::shared_ptr<const TableSource> table(const QString& database,
+                                             const QString& tableName) override;
+
+private:
+    static QString key(const QString& name);
+    QHash<QString, std::shared_ptr<MemoryTable>> m_tables;
+};
+
 // Resolves database names through the alias configuration and keeps each
 // table file read once; a file whose size or time changed is read again.
 class FileTableProvider : public TableProvider {

@@ -33,9 +33,9 @@ public:
     void decodeInto(const char* data, qsizetype size, QString& out) const {
         if (out.size() != size)
             out.resize(size);
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         qsizetype i = 0;
 #ifdef __SSE2__
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         // Sixteen ASCII bytes at a time: widening is all the work they need.
         const __m128i zero = _mm_setzero_si128();
         for (; i + 16 <= size; i += 16) {
@@ -46,14 +46,7 @@ public:
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
         }
 #endif
-        for (; i < size; ++i) {
-            const auto byte = static_cast<unsigned char>(data[i]);
-            if (byte >= 0x80 && !m_upper) {
-                out = decodeWithConverter(data, size);
-                return;
-            }
-            dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
-        }
+        decodeRest(data, i, size, out);
     }
 
     // Decodes a NUL-padded field of `size` bytes (text ends at the first
@@ -65,9 +58,9 @@ public:
             return 0;
         if (out.size() != len)
             out.resize(len);
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         qsizetype i = 0;
 #ifdef __SSE2__
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         const __m128i zero = _mm_setzero_si128();
         for (; i < len && i + 16 <= size; i += 16) {
             const qsizetype left = len - i;
@@ -105,14 +98,7 @@ public:
             return len;
         }
 #endif
-        for (; i < len; ++i) {
-            const auto byte = static_cast<unsigned char>(field[i]);
-            if (byte >= 0x80 && !m_upper) {
-                out = decodeWithConverter(field, len);
-                return len;
-            }
-            dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
-        }
+        decodeRest(field, i, len, out);
         return len;
     }
 
@@ -142,6 +128,20 @@ public:
         : m_number(number), m_upper(nullptr), m_converter(std::move(converterName)) {}
 
 private:
+    // Bytes [i, size) of `text`, whose first i are already widened into
+    // `out` (sized to `size`). A page without a table hands a non-ASCII text
+    // whole to the converter.
+    void decodeRest(const char* text, qsizetype i, qsizetype size, QString& out) const {
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        for (; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x80 && !m_upper) {
+                out = decodeWithConverter(text, size);
+                return;
+            }
+            dst[i] = byte < 0x80 ? char16_t(byte) : m_upper[byte - 0x80];
+        }
+    }
     static const CodePage* findConverted(int number);
     QString decodeWithConverter(const char* data, qsizetype size) const;
 
