@@ -6,9 +6,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvane.Korvane"));
+    korvane::forms::setUpApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/layout/icon.png")));
     korvane::app::installErrorBoundary();
     korvane::forms::KorvaneApp korvane;

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace korvane::forms {
 
@@ -144,16 +145,43 @@ bool TForm1::event(QEvent* event) {
             if (isActiveWindow())
                 FormActivate();
         });
+    // Until the window manager has framed the window its frame has no size,
+    // so the first centring is redone once the window is on the screen.
+    if (event->type() == QEvent::Show && !m_shownInFrame && windowHandle())
+        windowHandle()->installEventFilter(this);
     return handled;
 }
 
-void TForm1::centreOnScreen() {
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_shownInFrame &&
+        windowHandle()->isExposed()) {
+        m_shownInFrame = true;
+        windowHandle()->removeEventFilter(this);
+        emit firstShownInFrame(centreOnScreen());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect TForm1::outerRect() const {
+    // The widget knows its size at once; the frame is the window manager's.
+    const QWindow* window = windowHandle();
+    if (!window || !window->handle())
+        return frameGeometry();
+    return geometry().marginsAdded(window->frameMargins());
+}
+
+QRect TForm1::centreOnScreen() {
+    QRect frame = outerRect();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return;
-    QRect frame = frameGeometry();
+        return frame;
     frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    if (windowHandle() && windowHandle()->handle())
+        windowHandle()->setFramePosition(frame.topLeft());
+    else
+        move(frame.topLeft());
+    // The window manager moves the window later; this is where it goes.
+    return frame;
 }
 
 } // namespace korvane::forms

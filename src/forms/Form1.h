@@ -79,8 +79,12 @@ public:
     bool mediatekPageCurrent() const;
     bool qualcommPageCurrent() const;
 
-    // Centres the window in the work area of its screen.
-    void centreOnScreen();
+    // Centres the window, frame included, in the work area of its screen;
+    // returns the outer rectangle it is moved to.
+    QRect centreOnScreen();
+    // The window's outer rectangle on the screen, frame included, as the
+    // window manager has drawn it (before the first show: without a frame).
+    QRect outerRect() const;
 
     // Run by a tab click while the Qualcomm brand box shows "ASUS"; the page
     // navigation installs its `DBLookupComboBox3Click` here.
@@ -185,8 +189,14 @@ public:
     QTimer *tm1 = nullptr, *tm2 = nullptr, *tm3 = nullptr, *tm4 = nullptr, *tm5 = nullptr,
            *tmtbl6 = nullptr, *tmq3 = nullptr;
 
+signals:
+    // The window is on the screen for the first time, in its frame, and is
+    // being centred by its real outer size into `outer`.
+    void firstShownInFrame(const QRect& outer);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildSplashAndAbout();
@@ -199,6 +209,7 @@ private:
     void buildTrayIcon();
 
     QPointer<Tsmp> smp;
+    bool m_shownInFrame = false;
 };
 
 } // namespace korvane::forms

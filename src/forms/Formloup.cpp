@@ -41,9 +41,12 @@ Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::Framel
     connect(Timer2, &QTimer::timeout, this, &Formloup::Timer2Timer);
 
     if (mainWindow != nullptr) {
-        const QRect main = mainWindow->frameGeometry();
-        move(main.left() + main.width() + 20, main.top());
+        placeBeside(mainWindow->frameGeometry());
     }
+}
+
+void Formloup::placeBeside(const QRect& mainOuter) {
+    move(mainOuter.left() + mainOuter.width() + 20, mainOuter.top());
 }
 
 // The shape goes on the native window, not on the widget: a widget mask

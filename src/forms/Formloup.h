@@ -23,6 +23,10 @@ public:
     // stands now.
     explicit Formloup(QWidget* mainWindow);
 
+    // Left at the main window's outer left + outer width + 20, top at its
+    // outer top, the main window's outer rectangle being `mainOuter`.
+    void placeBeside(const QRect& mainOuter);
+
     // Shows the disc where it was last placed and starts both ticks.
     void openLoupe();
 

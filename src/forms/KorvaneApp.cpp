@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -36,6 +37,11 @@
 #include <QTimer>
 
 namespace korvane::forms {
+
+void setUpApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvane.Korvane"));
+}
 
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
@@ -47,6 +53,11 @@ KorvaneApp::KorvaneApp(const Options& options) {
     m_loupe = std::make_unique<Formloup>(m_form.get());
     m_smp = std::make_unique<Tsmp>(m_form.get());
     m_form->setHintWindow(m_smp.get());
+    // The main window's frame is known only once it is on the screen.
+    connect(m_form.get(), &TForm1::firstShownInFrame, this, [this](const QRect& outer) {
+        if (!m_loupe->isVisible())
+            m_loupe->placeBeside(outer);
+    });
     wireControllers();
     if (m_shouldRun && options.show)
         m_form->show();

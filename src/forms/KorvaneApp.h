@@ -29,6 +29,10 @@ class Dataset;
 
 namespace korvane::forms {
 
+// The application title and desktop entry. No display name is set: the X11
+// platform would append it to every window's title bar.
+void setUpApplication();
+
 class TForm1;
 class Formloup;
 class MagnifierController;

@@ -4,11 +4,19 @@
 #include "ui/LookupComboBox.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+
+#if defined(KORVANE_HAVE_XCB)
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+#endif
 
 namespace korvane::forms {
 
@@ -52,10 +60,48 @@ QPixmap exclamationIcon(int size) {
     return pixmap;
 }
 
+// Ends the hint window with the main window, though the two are separate
+// top-level windows (as the main window's child it would be kept above it).
+class EndsWith : public QObject {
+public:
+    EndsWith(QWidget* owner, QWidget* window) : QObject(owner), m_window(window) {}
+    ~EndsWith() override { delete m_window.data(); }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// No taskbar entry of its own, as a tool window would have, without being one:
+// window managers keep tool windows above the other windows of the program.
+// Set before each mapping; Qt keeps the states it finds there.
+void keepOffTaskbar(QWidget* window) {
+#if defined(KORVANE_HAVE_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr)
+        return;
+    const auto atom = [c](const char* name) -> xcb_atom_t {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+#else
+    (void)window;
+#endif
+}
+
 } // namespace
 
-Tsmp::Tsmp(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint) {
+Tsmp::Tsmp(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("smp"));
+    if (mainWindow != nullptr)
+        new EndsWith(mainWindow, this);
     setAttribute(Qt::WA_QuitOnClose, false);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -134,6 +180,8 @@ void Tsmp::resizeEvent(QResizeEvent* event) {
 }
 
 void Tsmp::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        keepOffTaskbar(this);
     QWidget::showEvent(event);
     FormShow();
     // A window manager may not activate a tool window; the text must fit anyway.

@@ -69,18 +69,15 @@ void Blinker::Timer2Timer() {
 }
 
 void Blinker::Animation1Click() {
-    if (m_c.Animation1->isChecked()) {
-        setTicked(m_c.Animation1, false);
-        m_c.Timer2->stop();
-    } else {
-        setTicked(m_c.Animation1, true);
+    // Qt has flipped the checkable item's tick before this runs.
+    if (m_c.Animation1->isChecked())
         run(m_c.Timer2);
-    }
+    else
+        m_c.Timer2->stop();
     setTicked(m_c.animate, m_c.Animation1->isChecked());
 }
 
 void Blinker::animateClick() {
-    setTicked(m_c.animate, !m_c.animate->isChecked());
     setTicked(m_c.Animation1, m_c.animate->isChecked());
 }
 

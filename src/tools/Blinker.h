@@ -45,8 +45,8 @@ public:
     // became a viewer's picture, before the viewer is shown.
     void SyncBlinkTimer();
     void Timer2Timer();
-    // The click handlers invert their own item's tick (the items do not flip
-    // themselves) and copy it to the other item.
+    // Bound to the items' triggered(): the checkable item has already flipped
+    // its own tick; the handler copies it to the other item.
     void Animation1Click();
     void animateClick();
     // Before the viewers' menu opens: caption after the page, shown only

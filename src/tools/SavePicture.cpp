@@ -3,6 +3,7 @@
 #include "tools/ScreenCapture.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QThread>
+#include <QWindow>
 
 namespace korvane::tools {
 
@@ -64,7 +66,7 @@ std::optional<QString> DialogSavePictureUi::chooseFile(const QString& proposed) 
 
 bool DialogSavePictureUi::confirmReplace(const QString& path) {
     const auto answer =
-        QMessageBox::warning(parent_, QApplication::applicationDisplayName(),
+        QMessageBox::warning(parent_, QStringLiteral("Korvane"),
                              QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                  .arg(QFileInfo(path).fileName()),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -91,12 +93,20 @@ std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePi
 void Savepicture1Click(QWidget* mainWindow) {
     QThread::msleep(500);
     // Without a compositor a closed menu stays on the screen until the window
-    // under it repaints, and no event has run since it closed: repaint our
-    // windows now (nothing else runs) so the capture shows them as they are.
+    // under it is drawn again, and no event has run since it closed. Repainting
+    // is not enough: the toolkit puts on the screen only what changed in its
+    // own copy of the window, and the menu never was in that copy. So put all
+    // of each window on the screen again; the capture below reads the screen
+    // over the same display connection, after these requests.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
-        if (window->isVisible()) {
-            window->repaint();
+        if (!window->isVisible()) {
+            continue;
+        }
+        window->repaint();
+        QBackingStore* store = window->backingStore();
+        if (store != nullptr && window->windowHandle() != nullptr) {
+            store->flush(QRegion(window->rect()), window->windowHandle());
         }
     }
     const QImage shot = CaptureForegroundWindow(mainWindow);

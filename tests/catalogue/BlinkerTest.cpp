@@ -36,6 +36,9 @@ struct Parts {
                                 &qpic,
                                 {[this] { return page == Page::Mediatek; },
                                  [this] { return page == Page::Qualcomm; }}});
+        // As the main window binds them: Qt flips the tick, then the handler runs.
+        QObject::connect(&Animation1, &QAction::triggered, [this] { blinker->Animation1Click(); });
+        QObject::connect(&animate, &QAction::triggered, [this] { blinker->animateClick(); });
     }
     void load(ui::PictureViewer& viewer, const char* kind) {
         const PictureKind k = QByteArray(kind) == "gif" ? PictureKind::Gif : PictureKind::Jpeg;
@@ -84,10 +87,10 @@ TEST(Blinker, SwitchStateTable) {
             p.load(p.mtpic, "jpg");
             break;
         case ViewerItem:
-            p.blinker->Animation1Click();
+            p.Animation1.trigger();
             break;
         case OptionsItem:
-            p.blinker->animateClick();
+            p.animate.trigger();
             break;
         }
         EXPECT_EQ(p.Animation1.isChecked(), s.ticks) << "step " << n;

@@ -54,6 +54,10 @@ TEST_F(HintTest, CreatedHiddenBlackWithItsMarker) {
     EXPECT_EQ(smp.hint(), "MTK TP");
     EXPECT_EQ(smp.labelText(), "Label1");
     EXPECT_TRUE(smp.windowFlags() & Qt::FramelessWindowHint);
+    // A window of its own: not the main window's, not a tool window, not on top.
+    EXPECT_EQ(smp.parentWidget(), nullptr);
+    EXPECT_EQ(smp.windowType(), Qt::Window);
+    EXPECT_FALSE(smp.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(smp.palette().color(QPalette::Window), QColor(Qt::black));
 }
 
@@ -136,7 +140,6 @@ TEST_F(HintTest, DragAnywhereMovesItCloseBoxHidesItReopensInPlace) {
 
     QTest::mouseClick(smp.Panel1, Qt::LeftButton);
     EXPECT_FALSE(smp.isVisible());
-    EXPECT_TRUE(main.findChild<forms::Tsmp*>() == &smp); // hidden, not destroyed
     smp.show();
     EXPECT_EQ(smp.pos(), left);
     smp.close();

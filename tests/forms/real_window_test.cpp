@@ -1,0 +1,250 @@
+// The assembled program in a real X window: what the window manager shows as
+// the title, how the hint window stacks against the main window, where the
+// magnifier first opens and what "Save as Bitmap" saves after its menu
+// closed. Run under Xvfb with openbox; the tests that need a window manager
+// skip without one.
+
+#include "app/ErrorBoundary.h"
+#include "forms/Form1.h"
+#include "forms/Formloup.h"
+#include "forms/KorvaneApp.h"
+#include "forms/Smp.h"
+#include "tools/ScreenCapture.h"
+#include "ui/PictureViewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
+
+using namespace korvane;
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "real_window_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        // The catalogue alias goes into a configuration of the test's own.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        auto* a = new QApplication(argc, argv);
+        forms::setUpApplication();
+        return a;
+    }();
+    return *app;
+}
+
+// ---- What the X server and the window manager hold --------------------------
+
+xcb_connection_t* connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t root() {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+xcb_atom_t atom(const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            connection(), xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+QByteArray property(xcb_window_t window, const char* name, xcb_atom_t type) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, window, atom(name), type, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+QList<quint32> words(const QByteArray& bytes) {
+    QList<quint32> list;
+    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4)
+        list << *reinterpret_cast<const quint32*>(bytes.constData() + i);
+    return list;
+}
+
+bool windowManagerRuns() {
+    return !property(root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).isEmpty();
+}
+
+xcb_window_t xid(const QWidget& w) {
+    return xcb_window_t(w.windowHandle()->winId());
+}
+
+// Where the X server has the window's top-left pixel (frameless windows).
+QPoint onScreen(const QWidget& w) {
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(
+            connection(), xcb_translate_coordinates(connection(), xid(w), root(), 0, 0), nullptr),
+        &std::free);
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+}
+
+// Runs `step` on the modal dialog of type T once it is up.
+template <typename T> void whenModal(std::function<void(T*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            step(dialog);
+        }
+    });
+    timer->start();
+}
+
+class RealWindowXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        app::installErrorBoundary();
+        app::setErrorReporter([this](QWidget*, const QString& message) { errors << message; });
+        program = std::make_unique<forms::KorvaneApp>(forms::KorvaneApp::Options{
+            QStringLiteral("korvane-real-window-%1").arg(QCoreApplication::applicationPid()),
+            true});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return program->ready(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->form()));
+        QTest::qWait(300); // the window manager's frame and placement settle
+    }
+    void TearDown() override { program.reset(); }
+
+    std::unique_ptr<forms::KorvaneApp> program;
+    QStringList errors;
+};
+
+TEST_F(RealWindowXvfb, TitleBarShowsTheCaptionAndNothingMore) {
+    const forms::TForm1& f = program->form();
+    EXPECT_EQ(property(xid(f), "_NET_WM_NAME", atom("UTF8_STRING")), QByteArray("Korvane 1.5.1  "));
+    EXPECT_EQ(property(xid(f), "WM_NAME", XCB_ATOM_ANY), QByteArray("Korvane 1.5.1  "));
+}
+
+TEST_F(RealWindowXvfb, HintWindowGoesUnderTheMainWindowWhenThatIsActivated) {
+    if (!windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager";
+    forms::TForm1& f = program->form();
+    forms::Tsmp& smp = program->hint();
+    smp.move(f.frameGeometry().topLeft() + QPoint(100, 100));
+    smp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&smp));
+    // Neither transient for the main window nor kept above it.
+    EXPECT_TRUE(property(xid(smp), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW).isEmpty());
+    const QList<quint32> states = words(property(xid(smp), "_NET_WM_STATE", XCB_ATOM_ATOM));
+    EXPECT_FALSE(states.contains(atom("_NET_WM_STATE_ABOVE")));
+    // No taskbar entry of its own.
+    EXPECT_TRUE(states.contains(atom("_NET_WM_STATE_SKIP_TASKBAR")));
+
+    const auto stackedAbove = [&]() -> int {
+        const QList<quint32> stack =
+            words(property(root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW));
+        const qsizetype main = stack.indexOf(xid(f));
+        const qsizetype hint = stack.indexOf(xid(smp));
+        if (main < 0 || hint < 0)
+            return 0;
+        return hint > main ? 1 : -1;
+    };
+    smp.raise();
+    smp.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove() == 1; }, 3000));
+    // What a click on the main window does: the window manager raises it.
+    f.raise();
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove() == -1; }, 3000))
+        << "the hint window stays above the main window";
+    EXPECT_TRUE(smp.isVisible());
+}
+
+TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
+    if (!windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager";
+    forms::TForm1& f = program->form();
+    const QRect frame = f.windowHandle()->frameGeometry();
+    ASSERT_GT(frame.width(), f.width()) << "no frame drawn";
+    const QRect work = f.screen()->availableGeometry();
+    const QPoint offCentre = frame.center() - work.center();
+    EXPECT_LE(offCentre.manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    f.Magnifier1->trigger();
+    QTest::mouseClick(f.qpic->isVisible() ? f.qpic : f.mtpic, Qt::LeftButton);
+    forms::Formloup& loupe = program->loupe();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    QTest::qWait(200);
+    EXPECT_EQ(onScreen(loupe), QPoint(frame.left() + frame.width() + 20, frame.top()));
+    loupe.close();
+}
+
+TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
+    if (!windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager";
+    forms::TForm1& f = program->form();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // A still window: no blinking, no ticker.
+    if (f.Animation1->isChecked())
+        f.Animation1->trigger();
+    f.Timer2->stop();
+    QTest::qWait(200);
+    const QRect frame = f.windowHandle()->frameGeometry();
+    QScreen* screen = f.screen();
+    const QImage before =
+        tools::grabScreenRect(screen, frame).convertToFormat(QImage::Format_RGB32);
+
+    QTemporaryDir dir;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(dir.filePath(QStringLiteral("shot")));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QMenu* menu = f.PopupMenu3;
+    menu->popup(f.mtpic->mapToGlobal(QPoint(30, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::qWait(200);
+    const QRect menuRect = menu->frameGeometry().translated(-frame.topLeft());
+    // Chosen by keyboard: the menu hides itself and triggers the item, with no
+    // event in between.
+    menu->setActiveAction(f.Savepicture1);
+    QTest::keyClick(menu, Qt::Key_Return);
+    const QImage saved =
+        QImage(dir.filePath(QStringLiteral("shot.bmp"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(saved.isNull()) << qPrintable(errors.join(u'\n'));
+    ASSERT_EQ(saved.size(), frame.size());
+    const QRect where = menuRect.intersected(saved.rect());
+    ASSERT_FALSE(where.isEmpty());
+    int differing = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x = where.left(); x <= where.right(); ++x)
+            differing += saved.pixel(x, y) != before.pixel(x, y);
+    if (differing != 0 && qEnvironmentVariableIsSet("KORVANE_KEEP_SHOTS")) {
+        before.save(QStringLiteral("/tmp/korvane_before.png"));
+        saved.save(QStringLiteral("/tmp/korvane_saved.png"));
+    }
+    EXPECT_EQ(differing, 0) << "of " << where.width() * where.height()
+                            << " pixels where the menu was";
+}
+
+} // namespace
