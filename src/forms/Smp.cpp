@@ -184,7 +184,7 @@ void Tsmp::showEvent(QShowEvent* event) {
         keepOffTaskbar(this);
     QWidget::showEvent(event);
     FormShow();
-    // A window manager may not activate a tool window; the text must fit anyway.
+    // A window manager may not activate the window; the text must fit anyway.
     fitWidth();
 }
 

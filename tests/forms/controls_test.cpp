@@ -135,23 +135,24 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     application();
     app::installErrorBoundary();
-    Program p;
-    app::setErrorReporter([&p](QWidget*, const QString& message) { p.errors << message; });
-    ASSERT_TRUE(p.korvane.shouldRun());
-    ASSERT_TRUE(QTest::qWaitFor([&p] { return p.korvane.ready(); }, 20000));
-    ASSERT_TRUE(p.errors.isEmpty()) << qPrintable(p.errors.join(u'\n'));
+    Program program;
+    app::setErrorReporter(
+        [&program](QWidget*, const QString& message) { program.errors << message; });
+    ASSERT_TRUE(program.korvane.shouldRun());
+    ASSERT_TRUE(QTest::qWaitFor([&program] { return program.korvane.ready(); }, 20000));
+    ASSERT_TRUE(program.errors.isEmpty()) << qPrintable(program.errors.join(u'\n'));
 
-    TForm1& f = p.f;
-    forms::Tsmp& smp = p.korvane.hint();
-    forms::Formloup& loupe = p.korvane.loupe();
+    TForm1& f = program.f;
+    forms::Tsmp& smp = program.korvane.hint();
+    forms::Formloup& loupe = program.korvane.loupe();
     qint64 shownPicture = 0;
     const auto notePicture = [&shownPicture](const ui::PictureViewer* v) {
         shownPicture = pictureKey(v);
         return shownPicture;
     };
-    const auto both = [&p](const char* a, const char* b, bool on) {
-        EXPECT_EQ(p.ticked(a), on) << a;
-        EXPECT_EQ(p.ticked(b), on) << b;
+    const auto both = [&program](const char* a, const char* b, bool on) {
+        EXPECT_EQ(program.ticked(a), on) << a;
+        EXPECT_EQ(program.ticked(b), on) << b;
     };
 
     const std::vector<Row> rows = {
@@ -475,10 +476,10 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
-        row.act(p);
+        row.act(program);
         QCoreApplication::processEvents();
-        row.check(p);
-        ASSERT_TRUE(p.errors.isEmpty()) << qPrintable(p.errors.join(u'\n'));
+        row.check(program);
+        ASSERT_TRUE(program.errors.isEmpty()) << qPrintable(program.errors.join(u'\n'));
     }
 
     // The ways out end the message loop; they come last.
@@ -488,7 +489,7 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
         giveUp.setSingleShot(true);
         QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         giveUp.start(3000);
-        QTimer::singleShot(0, [&p, way] { p.item(way)->trigger(); });
+        QTimer::singleShot(0, [&program, way] { program.item(way)->trigger(); });
         EXPECT_EQ(QApplication::exec(), 0);
     }
 }

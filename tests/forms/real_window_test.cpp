@@ -62,7 +62,7 @@ xcb_atom_t atom(const char* name) {
         xcb_intern_atom_reply(
             connection(), xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name), nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 QByteArray property(xcb_window_t window, const char* name, xcb_atom_t type) {
