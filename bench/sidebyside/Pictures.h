@@ -18,8 +18,10 @@ inline constexpr int kPictureHeight = 1500;
 // palette are more than twice as far apart.
 inline constexpr int kColourTolerance = 48;
 
-// The colour that picture `index` shows nearly everywhere.
-Rgb pictureColour(int index);
+// The colour that picture `index` of `format` ("jpg" or "png") shows nearly
+// everywhere. The two formats start at different colours, so a viewer
+// showing the wrong set is seen.
+Rgb pictureColour(const QString& format, int index);
 
 // Writes `count` pictures p00.jpg ... and p00.png ... into `dir` unless they
 // are there already; returns the file names of `format` ("jpg" or "png").

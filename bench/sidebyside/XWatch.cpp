@@ -1,21 +1,18 @@
 #include "XWatch.h"
 
-#include <xcb/xtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <xcb/xtest.h>
 
 namespace sidebyside {
 
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> own(T* p) {
+template <typename T> Reply<T> own(T* p) {
     return Reply<T>(p, &std::free);
 }
 
@@ -71,8 +68,8 @@ uint8_t XWatch::keycodeOf(uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(c_);
     const uint8_t first = setup->min_keycode;
     const auto count = static_cast<uint8_t>(setup->max_keycode - first + 1);
-    auto map = own(xcb_get_keyboard_mapping_reply(
-        c_, xcb_get_keyboard_mapping(c_, first, count), nullptr));
+    auto map = own(
+        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first, count), nullptr));
     if (!map)
         return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
@@ -102,10 +99,10 @@ void XWatch::movePointer(Point at) {
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
-void XWatch::click(Point at) {
+void XWatch::click(Point at, uint8_t button) {
     fake(XCB_MOTION_NOTIFY, 0, at);
-    fake(XCB_BUTTON_PRESS, 1);
-    fake(XCB_BUTTON_RELEASE, 1);
+    fake(XCB_BUTTON_PRESS, button);
+    fake(XCB_BUTTON_RELEASE, button);
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
@@ -114,8 +111,8 @@ std::vector<Rgb> XWatch::sample(const std::vector<Point>& points) {
     cookies.reserve(points.size());
     for (const Point& p : points)
         cookies.push_back(xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
-                                        static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), 1,
-                                        1, ~0U));
+                                        static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), 1, 1,
+                                        ~0U));
     std::vector<Rgb> out;
     out.reserve(points.size());
     for (auto cookie : cookies) {
@@ -168,8 +165,8 @@ std::optional<Rect> XWatch::windowOf(int pid) {
             *static_cast<const uint32_t*>(xcb_get_property_value(p.get())) !=
                 static_cast<uint32_t>(pid))
             continue;
-        auto attr = own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w),
-                                                        nullptr));
+        auto attr =
+            own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
         auto geo = own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
         auto at = own(xcb_translate_coordinates_reply(
             c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
@@ -182,8 +179,8 @@ std::optional<Rect> XWatch::windowOf(int pid) {
     return best;
 }
 
-std::optional<double> XWatch::waitFor(const std::vector<Point>& points, Rgb colour,
-                                      int tolerance, double timeoutMs, double periodMs) {
+std::optional<double> XWatch::waitFor(const std::vector<Point>& points, Rgb colour, int tolerance,
+                                      double timeoutMs, double periodMs) {
     const double start = nowMs();
     for (;;) {
         const double t = nowMs();

@@ -4,12 +4,11 @@
 // window read in one round trip, top-level windows found by process id.
 // Times are CLOCK_MONOTONIC.
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace sidebyside {
 
@@ -43,7 +42,7 @@ public:
 
     // Sends a press and release of the key for `keysym` (an X keysym).
     void key(uint32_t keysym);
-    void click(Point at);
+    void click(Point at, uint8_t button = 1);
     void movePointer(Point at);
 
     // The pixels at `points` of the root window, in one round trip.

@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -38,8 +37,7 @@ struct Options {
     int sessions = 3;
     int pictures = 20;
     double paceMs = 700;
-    QStringList programs{QStringLiteral("korvane"), QStringLiteral("qimgv"),
-                         QStringLiteral("feh")};
+    QStringList programs{QStringLiteral("korvane"), QStringLiteral("qimgv"), QStringLiteral("feh")};
 };
 
 // Layout of Korvane's main window, in its client coordinates: the brand box
@@ -116,6 +114,19 @@ public:
         return 0;
     }
 
+    // User and system time so far, from /proc/<pid>/stat.
+    double cpuSeconds() const {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray stat = f.readAll();
+        // Fields after the command's closing parenthesis; utime and stime are
+        // the 14th and 15th of the whole line.
+        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return (rest.value(11).toDouble() + rest.value(12).toDouble()) /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
     pid_t pid = 0;
     double started = 0;
 };
@@ -135,7 +146,9 @@ std::vector<Point> findPicture(XWatch& x, Rgb colour) {
         return {};
     std::sort(xs.begin(), xs.end());
     std::sort(ys.begin(), ys.end());
-    const auto at = [](const std::vector<int>& v, double q) { return v[size_t(q * (v.size() - 1))]; };
+    const auto at = [](const std::vector<int>& v, double q) {
+        return v[size_t(q * (v.size() - 1))];
+    };
     const int x0 = at(xs, 0.1), x1 = at(xs, 0.9), y0 = at(ys, 0.1), y1 = at(ys, 0.9);
     std::vector<Point> points;
     for (const auto& [fx, fy] : std::vector<std::pair<double, double>>{
@@ -186,6 +199,73 @@ public:
         for (const QString& p : {QStringLiteral("qimgv"), QStringLiteral("feh")})
             if (o_.programs.contains(p))
                 warmUpPeer(p);
+    }
+
+    // The magnifier's cost in the real window: Korvane's CPU time over
+    // `seconds` with the pointer moving over the picture and resting, with the
+    // magnifier closed and open, `runs` times; medians in per cent of a core.
+    void loupeCpu(int runs, double seconds) {
+        auto c = startKorvane();
+        const auto w = waitWindow(*c);
+        if (!w)
+            die(QStringLiteral("Korvane shows no window"));
+        sleepMs(3000);
+        pickBrand(*w, 0);
+        sleepMs(1500);
+        const Point centre = shifted(korvanePicture_, w->x, w->y).front();
+        x_.click(centre); // focus, and the loupe stays closed: the item is not ticked yet
+        sleepMs(300);
+        // "&Enable Magnifier" in the viewer's context menu.
+        x_.click(centre, 3);
+        sleepMs(500);
+        x_.key(0x65); // e
+        sleepMs(500);
+        std::map<QString, std::vector<double>> pct;
+        const auto measure = [&](const QString& name, bool moving) {
+            const double cpu0 = c->cpuSeconds();
+            const double t0 = nowMs();
+            int step = 0;
+            while (nowMs() - t0 < seconds * 1000) {
+                if (moving)
+                    x_.movePointer({centre.x - 80 + 40 * (step++ % 5), centre.y});
+                sleepMs(20);
+            }
+            pct[name].push_back(100.0 * (c->cpuSeconds() - cpu0) / ((nowMs() - t0) / 1000));
+        };
+        for (int r = 0; r < runs; ++r) {
+            std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
+            x_.movePointer(centre);
+            sleepMs(500);
+            measure(QStringLiteral("closed, moving"), true);
+            x_.movePointer(centre);
+            sleepMs(500);
+            measure(QStringLiteral("closed, resting"), false);
+            x_.click(centre); // opens it
+            sleepMs(500);
+            measure(QStringLiteral("open, moving"), true);
+            x_.movePointer(centre);
+            sleepMs(500);
+            measure(QStringLiteral("open, resting"), false);
+            x_.click(centre); // closes it
+            sleepMs(500);
+        }
+        std::printf("\nKorvane's CPU time in the real window, %% of one core over %.0f s, "
+                    "medians of %d runs:\n\n| pointer | magnifier closed | open | added |\n"
+                    "|---|---|---|---|\n",
+                    seconds, runs);
+        for (const char* state : {"moving", "resting"}) {
+            const double closed = median(pct[QStringLiteral("closed, ") + state]);
+            const double open = median(pct[QStringLiteral("open, ") + state]);
+            std::printf("| %s | %.2f %% | %.2f %% | %.2f %% |\n", state, closed, open,
+                        open - closed);
+        }
+        std::printf("\nEach run (closed moving, closed resting, open moving, open resting):\n");
+        for (int r = 0; r < runs; ++r)
+            std::printf("  %.2f  %.2f  %.2f  %.2f\n",
+                        pct[QStringLiteral("closed, moving")][size_t(r)],
+                        pct[QStringLiteral("closed, resting")][size_t(r)],
+                        pct[QStringLiteral("open, moving")][size_t(r)],
+                        pct[QStringLiteral("open, resting")][size_t(r)]);
     }
 
     void run() {
@@ -260,8 +340,8 @@ private:
                     {QStringLiteral("Num_D"), b + 1},
                     {QStringLiteral("Nom_D"), brand},
                     {QStringLiteral("Model"), QStringLiteral("M%1").arg(m, 2, 10, QChar('0'))},
-                    {QStringLiteral("Pic"), QStringLiteral("../../pictures/%1/%2")
-                                                .arg(formats[b], files_[formats[b]][m])},
+                    {QStringLiteral("Pic"),
+                     QStringLiteral("../../pictures/%1/%2").arg(formats[b], files_[formats[b]][m])},
                     {QStringLiteral("Type"), b == 0 ? QStringLiteral("J") : QStringLiteral("P")},
                     {QStringLiteral("Chipset"), QStringLiteral("MT6765")},
                     {QStringLiteral("Fullname"), brand + QStringLiteral(" M%1").arg(m)}});
@@ -285,8 +365,8 @@ private:
         mf.write(QJsonDocument(manifest).toJson());
         mf.close();
         QProcess tool;
-        tool.start(o_.catalogueTool, {QStringLiteral("build"), mf.fileName(),
-                                      root + QStringLiteral("/data")});
+        tool.start(o_.catalogueTool,
+                   {QStringLiteral("build"), mf.fileName(), root + QStringLiteral("/data")});
         if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
             die(QStringLiteral("korvane-catalogue failed: ") +
                 QString::fromLocal8Bit(tool.readAllStandardError()));
@@ -316,7 +396,8 @@ private:
     double pickBrand(const Rect& w, int row) {
         x_.click({w.x + kBrandBox.x, w.y + kBrandBox.y});
         sleepMs(400);
-        for (int i = 0; i <= row; ++i) {
+        // The list opens on the first brand.
+        for (int i = 0; i < row; ++i) {
             x_.key(kDown);
             sleepMs(60);
         }
@@ -348,7 +429,8 @@ private:
             die(QStringLiteral("cannot see Korvane's tabs appear"));
         pickBrand(*w, 0);
         sleepMs(2000);
-        korvanePicture_ = shifted(findPicture(x_, pictureColour(0)), -w->x, -w->y);
+        korvanePicture_ =
+            shifted(findPicture(x_, pictureColour(QStringLiteral("jpg"), 0)), -w->x, -w->y);
         if (korvanePicture_.empty())
             die(QStringLiteral("cannot find Korvane's picture on screen"));
     }
@@ -368,7 +450,7 @@ private:
         if (!waitWindow(*c))
             die(program + QStringLiteral(" shows no window"));
         sleepMs(3000);
-        peerPicture_[program] = findPicture(x_, pictureColour(0));
+        peerPicture_[program] = findPicture(x_, pictureColour(QStringLiteral("jpg"), 0));
         if (peerPicture_[program].empty())
             die(QStringLiteral("cannot find %1's picture on screen").arg(program));
     }
@@ -381,7 +463,7 @@ private:
             sleepMs(lastKey + o_.paceMs - nowMs());
             x_.key(key);
             lastKey = nowMs();
-            const auto seen = x_.waitFor(points, pictureColour(i), kColourTolerance, 5000);
+            const auto seen = x_.waitFor(points, pictureColour(format, i), kColourTolerance, 5000);
             if (!seen) {
                 ++missed_;
                 std::fprintf(stderr, "  %s %s: picture %d not seen\n", qPrintable(program),
@@ -419,7 +501,7 @@ private:
         sleepMs(500);
         const std::vector<Point> picture = shifted(korvanePicture_, w->x, w->y);
         const double picked = pickBrand(*w, format == QLatin1String("jpg") ? 0 : 1);
-        const auto seen = x_.waitFor(picture, pictureColour(0), kColourTolerance, 5000);
+        const auto seen = x_.waitFor(picture, pictureColour(format, 0), kColourTolerance, 5000);
         if (!seen) {
             ++missed_;
             std::fprintf(stderr, "  korvane %s: brand picture not seen\n", qPrintable(format));
@@ -433,7 +515,7 @@ private:
         auto c = std::make_unique<Child>(peerCommand(program, format), configHome(program),
                                          o_.work + QLatin1Char('/') + program + ".log");
         const std::vector<Point>& points = peerPicture_[program];
-        const auto seen = x_.waitFor(points, pictureColour(0), kColourTolerance, 20000);
+        const auto seen = x_.waitFor(points, pictureColour(format, 0), kColourTolerance, 20000);
         if (!seen) {
             ++missed_;
             std::fprintf(stderr, "  %s %s: first picture not seen\n", qPrintable(program),
@@ -464,6 +546,8 @@ int main(int argc, char** argv) {
     using namespace sidebyside;
     QCoreApplication app(argc, argv); // image writers are plug-ins
     Options o;
+    int loupeRuns = 0;
+    double loupeSeconds = 10;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& k = args[i];
@@ -480,17 +564,29 @@ int main(int argc, char** argv) {
             o.pictures = std::clamp(v.toInt(), 2, 99);
         else if (k == QLatin1String("--pace-ms"))
             o.paceMs = v.toDouble();
+        else if (k == QLatin1String("--loupe-runs"))
+            loupeRuns = v.toInt();
+        else if (k == QLatin1String("--loupe-seconds"))
+            loupeSeconds = v.toDouble();
         else if (k == QLatin1String("--programs"))
             o.programs = v.split(QLatin1Char(','));
         else
             die(QStringLiteral("unknown option %1").arg(k));
     }
     if (o.korvane.isEmpty() || o.catalogueTool.isEmpty() || o.work.isEmpty())
-        die(QStringLiteral("usage: sidebyside --korvane PATH --catalogue-tool PATH --work DIR "
-                           "[--sessions N] [--pictures N] [--pace-ms MS] "
-                           "[--programs korvane,qimgv,feh]"));
+        die(QStringLiteral(
+            "usage: sidebyside --korvane PATH --catalogue-tool PATH --work DIR "
+            "[--sessions N] [--pictures N] [--pace-ms MS] "
+            "[--programs korvane,qimgv,feh] | [--loupe-runs N [--loupe-seconds S]]"));
+    if (loupeRuns > 0)
+        o.programs = QStringList{QStringLiteral("korvane")};
     Bench bench(o);
     bench.prepare();
+    if (loupeRuns > 0) {
+        bench.warmUp();
+        bench.loupeCpu(loupeRuns, loupeSeconds);
+        return 0;
+    }
     bench.warmUp();
     bench.run();
     bench.print();
