@@ -141,6 +141,20 @@ std::vector<Rgb> XWatch::grabRoot() {
     return out;
 }
 
+std::vector<Rgb> XWatch::grabRect(Rect r) {
+    std::vector<Rgb> out;
+    auto reply = own(xcb_get_image_reply(
+        c_,
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(r.x),
+                      static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
+                      static_cast<uint16_t>(r.h), ~0U),
+        nullptr));
+    const uint8_t* data = reply ? xcb_get_image_data(reply.get()) : nullptr;
+    for (int i = 0; i < r.w * r.h; ++i)
+        out.push_back(data != nullptr ? pixelAt(data + 4 * i) : Rgb{});
+    return out;
+}
+
 uint32_t XWatch::atom(const char* name) {
     auto reply = own(xcb_intern_atom_reply(
         c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));

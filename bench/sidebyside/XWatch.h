@@ -47,8 +47,9 @@ public:
 
     // The pixels at `points` of the root window, in one round trip.
     std::vector<Rgb> sample(const std::vector<Point>& points);
-    // The whole root window, row by row.
+    // The whole root window, or a part of it, row by row.
     std::vector<Rgb> grabRoot();
+    std::vector<Rgb> grabRect(Rect r);
 
     // The viewable top-level client window of process `pid`, largest first;
     // its client area in root coordinates.

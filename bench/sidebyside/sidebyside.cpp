@@ -411,18 +411,16 @@ private:
         const auto w = waitWindow(*c);
         if (!w)
             die(QStringLiteral("Korvane shows no window"));
-        // The tab's pixels that change when the opening is done.
-        std::vector<Point> grid;
-        for (int gy = 0; gy < 3; ++gy)
-            for (int gx = 0; gx < 8; ++gx)
-                grid.push_back({kMediatekTab.x + 6 + gx * (kMediatekTab.w - 12) / 7,
-                                kMediatekTab.y + 6 + gy * (kMediatekTab.h - 12) / 2});
-        const std::vector<Rgb> before = x_.sample(shifted(grid, w->x, w->y));
+        // Pixels of the tab (its caption) that change when the opening is done.
+        const Rect tab{w->x + kMediatekTab.x, w->y + kMediatekTab.y, kMediatekTab.w,
+                       kMediatekTab.h};
+        const std::vector<Rgb> before = x_.grabRect(tab);
         sleepMs(4000);
-        const std::vector<Rgb> after = x_.sample(shifted(grid, w->x, w->y));
-        for (size_t i = 0; i < grid.size(); ++i)
+        const std::vector<Rgb> after = x_.grabRect(tab);
+        for (size_t i = 0; i < after.size() && tabPoints_.size() < 12; i += 7)
             if (!near(before[i], after[i], kColourTolerance)) {
-                tabPoints_.push_back(grid[i]);
+                tabPoints_.push_back(
+                    {kMediatekTab.x + int(i) % tab.w, kMediatekTab.y + int(i) / tab.w});
                 tabColours_.push_back(after[i]);
             }
         if (tabPoints_.empty())
