@@ -18,8 +18,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/damage.h>
-#include <xcb/xinput.h>
 #include <xcb/shm.h>
+#include <xcb/xinput.h>
 #endif
 
 namespace korvane::tools {
@@ -38,6 +38,56 @@ QImage grabScreenRect(QScreen* screen, const QRect& rect) {
 #if defined(KORVANE_HAVE_XCB)
 
 #if defined(KORVANE_HAVE_XCB_EXT)
+
+// A shared-memory segment the server writes grabbed pixels into, so they do
+// not travel through the socket.
+struct ShmSegment {
+    xcb_connection_t* connection = nullptr;
+    xcb_shm_seg_t seg = 0;
+    void* addr = nullptr;
+    qsizetype size = 0;
+
+    ~ShmSegment() {
+        if (addr != nullptr) {
+            xcb_shm_detach(connection, seg);
+            xcb_flush(connection);
+            shmdt(addr);
+        }
+    }
+
+    static std::unique_ptr<ShmSegment> open(xcb_connection_t* c, qsizetype bytes) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+        if (ext == nullptr || ext->present == 0) {
+            return nullptr;
+        }
+        const int id = shmget(IPC_PRIVATE, static_cast<size_t>(bytes), IPC_CREAT | 0600);
+        if (id < 0) {
+            return nullptr;
+        }
+        void* addr = shmat(id, nullptr, 0);
+        auto segment = std::make_unique<ShmSegment>();
+        segment->connection = c;
+        segment->seg = xcb_generate_id(c);
+        xcb_generic_error_t* error = nullptr;
+        if (addr != reinterpret_cast<void*>(-1)) {
+            error = xcb_request_check(
+                c, xcb_shm_attach_checked(c, segment->seg, static_cast<uint32_t>(id), 0));
+        }
+        // Gone once both sides detach; nothing outlives the program.
+        shmctl(id, IPC_RMID, nullptr);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            return nullptr;
+        }
+        if (error != nullptr) {
+            std::free(error);
+            shmdt(addr);
+            return nullptr;
+        }
+        segment->addr = addr;
+        segment->size = bytes;
+        return segment;
+    }
+};
 
 // Damage to the root window and raw pointer motion, on a connection of its
 // own so that these events never reach Qt and are read without a round
@@ -67,6 +117,8 @@ public:
         damage_ = xcb_generate_id(connection_);
         xcb_damage_create(connection_, damage_, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         watchMotion(root);
+        // Sized for the magnifier's grabs, and then some.
+        shm_ = ShmSegment::open(connection_, 256 * 256 * 4);
         xcb_flush(connection_);
         damaged_ = QRegion();
         everything_ = true; // what changed while nobody watched is unknown
@@ -74,6 +126,7 @@ public:
     }
 
     void stop() {
+        shm_.reset();
         if (connection_ != nullptr) {
             xcb_disconnect(connection_);
             connection_ = nullptr;
@@ -82,6 +135,30 @@ public:
     }
 
     bool active() const { return connection_ != nullptr; }
+
+    // `global` of the root through shared memory; null where it cannot.
+    QImage grab(const QRect& global) {
+        const qsizetype bytes = qsizetype{4} * global.width() * global.height();
+        if (!shm_ || bytes > shm_->size) {
+            return {};
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        std::unique_ptr<xcb_shm_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_shm_get_image_reply(connection_,
+                                    xcb_shm_get_image(connection_, root,
+                                                      static_cast<int16_t>(global.x()),
+                                                      static_cast<int16_t>(global.y()),
+                                                      static_cast<uint16_t>(global.width()),
+                                                      static_cast<uint16_t>(global.height()), ~0U,
+                                                      XCB_IMAGE_FORMAT_Z_PIXMAP, shm_->seg, 0),
+                                    nullptr),
+            &std::free);
+        if (!reply || reply->size < bytes) {
+            return {};
+        }
+        return QImage(static_cast<const uchar*>(shm_->addr), global.width(), global.height(),
+                      qsizetype{4} * global.width(), QImage::Format_RGB32);
+    }
 
     // Whether the pointer may have moved since the last pointer() call.
     bool moved() {
@@ -175,56 +252,7 @@ private:
     bool failed_ = false;
     uint8_t xiOpcode_ = 0;
     bool moved_ = true;
-};
-
-// A shared-memory segment the server writes grabbed pixels into, so they do
-// not travel through the socket.
-struct ShmSegment {
-    xcb_connection_t* connection = nullptr;
-    xcb_shm_seg_t seg = 0;
-    void* addr = nullptr;
-    qsizetype size = 0;
-
-    ~ShmSegment() {
-        if (addr != nullptr) {
-            xcb_shm_detach(connection, seg);
-            xcb_flush(connection);
-            shmdt(addr);
-        }
-    }
-
-    static std::unique_ptr<ShmSegment> open(xcb_connection_t* c, qsizetype bytes) {
-        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
-        if (ext == nullptr || ext->present == 0) {
-            return nullptr;
-        }
-        const int id = shmget(IPC_PRIVATE, static_cast<size_t>(bytes), IPC_CREAT | 0600);
-        if (id < 0) {
-            return nullptr;
-        }
-        void* addr = shmat(id, nullptr, 0);
-        auto segment = std::make_unique<ShmSegment>();
-        segment->connection = c;
-        segment->seg = xcb_generate_id(c);
-        xcb_generic_error_t* error = nullptr;
-        if (addr != reinterpret_cast<void*>(-1)) {
-            error = xcb_request_check(
-                c, xcb_shm_attach_checked(c, segment->seg, static_cast<uint32_t>(id), 0));
-        }
-        // Gone once both sides detach; nothing outlives the program.
-        shmctl(id, IPC_RMID, nullptr);
-        if (addr == reinterpret_cast<void*>(-1)) {
-            return nullptr;
-        }
-        if (error != nullptr) {
-            std::free(error);
-            shmdt(addr);
-            return nullptr;
-        }
-        segment->addr = addr;
-        segment->size = bytes;
-        return segment;
-    }
+    std::unique_ptr<ShmSegment> shm_;
 };
 
 #endif
@@ -235,35 +263,6 @@ struct ScreenReader::X11 {
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> last{nullptr, &std::free};
 #if defined(KORVANE_HAVE_XCB_EXT)
     DamageWatch damage;
-    std::unique_ptr<ShmSegment> shm;
-    bool shmTried = false;
-
-    QImage shmGrab(const QRect& global) {
-        const qsizetype bytes = qsizetype{4} * global.width() * global.height();
-        if (!shmTried) {
-            shmTried = true;
-            // Sized for the largest grab the magnifier makes, and then some.
-            shm = ShmSegment::open(connection, std::max<qsizetype>(bytes, 256 * 256 * 4));
-        }
-        if (!shm || bytes > shm->size) {
-            return {};
-        }
-        std::unique_ptr<xcb_shm_get_image_reply_t, decltype(&std::free)> reply(
-            xcb_shm_get_image_reply(
-                connection,
-                xcb_shm_get_image(connection, root, static_cast<int16_t>(global.x()),
-                                  static_cast<int16_t>(global.y()),
-                                  static_cast<uint16_t>(global.width()),
-                                  static_cast<uint16_t>(global.height()), ~0U,
-                                  XCB_IMAGE_FORMAT_Z_PIXMAP, shm->seg, 0),
-                nullptr),
-            &std::free);
-        if (!reply || reply->size < bytes) {
-            return {};
-        }
-        return QImage(static_cast<const uchar*>(shm->addr), global.width(), global.height(),
-                      qsizetype{4} * global.width(), QImage::Format_RGB32);
-    }
 #endif
 
     // The direct path only where the root's pixels are 32-bit words laid out
@@ -342,7 +341,7 @@ QImage ScreenReader::grab(QScreen* screen, const QRect& rect) {
     const QRect global = rect.translated(screen->geometry().topLeft());
 #if defined(KORVANE_HAVE_XCB_EXT)
     x11_->damage.grabbed();
-    if (QImage shot = x11_->shmGrab(global); !shot.isNull()) {
+    if (QImage shot = x11_->damage.grab(global); !shot.isNull()) {
         return shot;
     }
 #endif
