@@ -7,7 +7,8 @@
 #   bash scripts/bench.sh startup storage  # some of them
 #   SIDEBYSIDE_SESSIONS=15 bash scripts/bench.sh sidebyside
 #
-# `sidebyside` is not in the default set: it starts Korvane, qimgv and feh on
+# `sidebyside` and `pngdecode` are not in the default set. `pngdecode` needs
+# libspng-dev. `sidebyside` starts Korvane, qimgv and feh on
 # a virtual X screen (installing the two viewers when missing) and times them
 # from outside; see bench/sidebyside/run.sh.
 set -euo pipefail
