@@ -9,7 +9,6 @@
 # and kept for the next run. With --loupe-runs N it measures the magnifier's CPU
 # cost in the real window instead (--loupe-seconds S per phase, 10 by default).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 shift
 
