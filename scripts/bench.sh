@@ -5,6 +5,12 @@
 #
 #   bash scripts/bench.sh                  # all of them
 #   bash scripts/bench.sh startup storage  # some of them
+#   SIDEBYSIDE_SESSIONS=15 bash scripts/bench.sh sidebyside
+#
+# `sidebyside` and `pngdecode` are not in the default set. `pngdecode` needs
+# libspng-dev. `sidebyside` starts Korvane, qimgv and feh on
+# a virtual X screen (installing the two viewers when missing) and times them
+# from outside; see bench/sidebyside/run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,14 +20,21 @@ names=("$@")
 
 if [ -z "${KORVANE_SKIP_DEPS:-}" ]; then bash scripts/deps.sh; fi
 cmake --preset release >/dev/null
-cmake --build --preset release --target $(printf '%s_bench ' "${names[@]}")
+targets=()
+for n in "${names[@]}"; do
+    if [ "$n" = sidebyside ]; then targets+=(sidebyside korvane korvane-catalogue); else targets+=("${n}_bench"); fi
+done
+cmake --build --preset release --target "${targets[@]}"
 
 out=build/release/bench-results
 mkdir -p "$out"
 for n in "${names[@]}"; do
     echo "== ${n}_bench"
     args=(--benchmark_out="$out/$n.json" --benchmark_out_format=json)
-    if [ "$n" = loupe ]; then
+    if [ "$n" = sidebyside ]; then
+        bash bench/sidebyside/run.sh build/release --sessions "${SIDEBYSIDE_SESSIONS:-3}" \
+            | tee "$out/sidebyside.md"
+    elif [ "$n" = loupe ]; then
         # The magnifier reads the screen, so it needs an X server.
         xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
             "build/release/bin/${n}_bench" "${args[@]}"

@@ -64,6 +64,8 @@ void Formloup::showEvent(QShowEvent* event) {
 }
 
 void Formloup::openLoupe() {
+    reader_.watchScreen(true);
+    settled_ = false;
     show();
     Timer1->start();
     Timer2->start();
@@ -78,8 +80,20 @@ void Formloup::Timer1Timer() {
         return;
     }
     const QRect area = screen->geometry();
-    const QPoint origin = tools::captureOrigin(reader_.pointerPos() - area.topLeft(), area.size());
-    const QImage capture = reader_.grab(screen, QRect(origin, QSize(kCaptureSize, kCaptureSize)));
+    // A pointer warped by a program moves no device: look every tenth tick.
+    const bool lookAtPointer = !settled_ || reader_.pointerMayHaveMoved() || ++quietTicks_ >= 10;
+    QRect square = lastCapture_;
+    if (lookAtPointer) {
+        quietTicks_ = 0;
+        const QPoint origin =
+            tools::captureOrigin(reader_.pointerPos() - area.topLeft(), area.size());
+        square = QRect(origin, QSize(kCaptureSize, kCaptureSize));
+    }
+    if (settled_ && square == lastCapture_ &&
+        !reader_.mayHaveChanged(square.translated(area.topLeft()))) {
+        return;
+    }
+    const QImage capture = reader_.grab(screen, square);
     if (capture.isNull()) {
         // Wayland, or a screen smaller than the capture: keep the last look.
         if (!captureFailureReported_) {
@@ -88,21 +102,30 @@ void Formloup::Timer1Timer() {
         }
         return;
     }
-    if (pictures_.compose(capture)) {
+    lastCapture_ = square;
+    const bool changed = pictures_.compose(capture);
+    if (changed) {
+        imSinceSnapshot_ = true;
         update(0, 0, kLensSize, kLensSize);
     }
+    settled_ = !changed && !imSinceSnapshot_;
 }
 
 void Formloup::Timer2Timer() {
     No = true;
-    // The disc shows exactly `im` as the last capture tick left it.
-    pictures_.snapshot();
+    // The disc shows exactly `im` as the last capture tick left it; wi
+    // already holds it when no tick changed it since.
+    if (imSinceSnapshot_) {
+        pictures_.snapshot();
+        imSinceSnapshot_ = false;
+    }
     No = false;
 }
 
 void Formloup::FormClose() {
     Timer1->stop();
     Timer2->stop();
+    reader_.watchScreen(false);
 }
 
 void Formloup::closeEvent(QCloseEvent* event) {

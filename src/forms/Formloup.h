@@ -60,6 +60,14 @@ private:
     // (no window manager to do it).
     std::optional<QPoint> dragOffset_;
     bool captureFailureReported_ = false;
+    // Skipping a tick must leave the disc exactly as a full tick would: the
+    // capture is the same when neither the square nor the screen under it
+    // changed, and the blend is then the same once it has settled (it
+    // changed nothing and wi already holds im).
+    QRect lastCapture_;
+    bool settled_ = false;
+    bool imSinceSnapshot_ = true; // im changed since wi was taken
+    int quietTicks_ = 0;          // settled ticks since the pointer was last read
 };
 
 // The main window's magnifier handlers: the "&Enable Magnifier" items of both

@@ -8,9 +8,18 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdlib>
+#include <optional>
 
 #if defined(KORVANE_HAVE_XCB)
+#include <QRegion>
 #include <xcb/xcb.h>
+#endif
+#if defined(KORVANE_HAVE_XCB_EXT)
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/damage.h>
+#include <xcb/shm.h>
+#include <xcb/xinput.h>
 #endif
 
 namespace korvane::tools {
@@ -28,10 +37,233 @@ QImage grabScreenRect(QScreen* screen, const QRect& rect) {
 
 #if defined(KORVANE_HAVE_XCB)
 
+#if defined(KORVANE_HAVE_XCB_EXT)
+
+// A shared-memory segment the server writes grabbed pixels into, so they do
+// not travel through the socket.
+struct ShmSegment {
+    xcb_connection_t* connection = nullptr;
+    xcb_shm_seg_t seg = 0;
+    void* addr = nullptr;
+    qsizetype size = 0;
+
+    ~ShmSegment() {
+        if (addr != nullptr) {
+            xcb_shm_detach(connection, seg);
+            xcb_flush(connection);
+            shmdt(addr);
+        }
+    }
+
+    static std::unique_ptr<ShmSegment> open(xcb_connection_t* c, qsizetype bytes) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+        if (ext == nullptr || ext->present == 0) {
+            return nullptr;
+        }
+        const int id = shmget(IPC_PRIVATE, static_cast<size_t>(bytes), IPC_CREAT | 0600);
+        if (id < 0) {
+            return nullptr;
+        }
+        void* addr = shmat(id, nullptr, 0);
+        auto segment = std::make_unique<ShmSegment>();
+        segment->connection = c;
+        segment->seg = xcb_generate_id(c);
+        xcb_generic_error_t* error = nullptr;
+        if (addr != reinterpret_cast<void*>(-1)) {
+            error = xcb_request_check(
+                c, xcb_shm_attach_checked(c, segment->seg, static_cast<uint32_t>(id), 0));
+        }
+        // Gone once both sides detach; nothing outlives the program.
+        shmctl(id, IPC_RMID, nullptr);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            return nullptr;
+        }
+        if (error != nullptr) {
+            std::free(error);
+            shmdt(addr);
+            return nullptr;
+        }
+        segment->addr = addr;
+        segment->size = bytes;
+        return segment;
+    }
+};
+
+// Damage to the root window and raw pointer motion, on a connection of its
+// own so that these events never reach Qt and are read without a round
+// trip: each tick only drains what has arrived.
+class DamageWatch {
+public:
+    ~DamageWatch() { stop(); }
+
+    void start() {
+        if (connection_ != nullptr || failed_) {
+            return;
+        }
+        connection_ = xcb_connect(nullptr, nullptr);
+        const xcb_query_extension_reply_t* ext =
+            xcb_connection_has_error(connection_) == 0
+                ? xcb_get_extension_data(connection_, &xcb_damage_id)
+                : nullptr;
+        std::free(xcb_damage_query_version_reply(
+            connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+        if (ext == nullptr || ext->present == 0) {
+            failed_ = true;
+            stop();
+            return;
+        }
+        notifyType_ = static_cast<uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        damage_ = xcb_generate_id(connection_);
+        xcb_damage_create(connection_, damage_, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        watchMotion(root);
+        // Sized for the magnifier's grabs, and then some.
+        shm_ = ShmSegment::open(connection_, 256 * 256 * 4);
+        xcb_flush(connection_);
+        damaged_ = QRegion();
+        everything_ = true; // what changed while nobody watched is unknown
+        moved_ = true;
+    }
+
+    void stop() {
+        shm_.reset();
+        if (connection_ != nullptr) {
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+        }
+        everything_ = true;
+    }
+
+    bool active() const { return connection_ != nullptr; }
+
+    // `global` of the root through shared memory; null where it cannot.
+    QImage grab(const QRect& global) {
+        const qsizetype bytes = qsizetype{4} * global.width() * global.height();
+        if (!shm_ || bytes > shm_->size) {
+            return {};
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        std::unique_ptr<xcb_shm_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_shm_get_image_reply(connection_,
+                                    xcb_shm_get_image(connection_, root,
+                                                      static_cast<int16_t>(global.x()),
+                                                      static_cast<int16_t>(global.y()),
+                                                      static_cast<uint16_t>(global.width()),
+                                                      static_cast<uint16_t>(global.height()), ~0U,
+                                                      XCB_IMAGE_FORMAT_Z_PIXMAP, shm_->seg, 0),
+                                    nullptr),
+            &std::free);
+        if (!reply || reply->size < bytes) {
+            return {};
+        }
+        return QImage(static_cast<const uchar*>(shm_->addr), global.width(), global.height(),
+                      qsizetype{4} * global.width(), QImage::Format_RGB32);
+    }
+
+    // Whether the pointer may have moved since the last pointer() call.
+    bool moved() {
+        drain();
+        return moved_ || xiOpcode_ == 0;
+    }
+
+    // The pointer through this connection: no other thread reads it, so the
+    // round trip wakes only the caller (Qt's own connection wakes its event
+    // reader as well).
+    std::optional<QPoint> pointer() {
+        if (connection_ == nullptr) {
+            return std::nullopt;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        drain();
+        moved_ = false; // motion after this query is seen at the next call
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root), nullptr),
+            &std::free);
+        if (!reply) {
+            return std::nullopt;
+        }
+        return QPoint(reply->root_x, reply->root_y);
+    }
+
+    bool changed(const QRect& rect) {
+        drain();
+        return everything_ || damaged_.intersects(rect);
+    }
+
+    // A grab is about to read the screen: what changed before it is seen.
+    void grabbed() {
+        drain();
+        damaged_ = QRegion();
+        everything_ = !active();
+    }
+
+private:
+    // Raw motion of every master pointer (XInput 2), reported on the root.
+    void watchMotion(xcb_window_t root) {
+        xiOpcode_ = 0;
+        const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection_, &xcb_input_id);
+        if (xi == nullptr || xi->present == 0) {
+            return;
+        }
+        std::unique_ptr<xcb_input_xi_query_version_reply_t, decltype(&std::free)> version(
+            xcb_input_xi_query_version_reply(
+                connection_, xcb_input_xi_query_version(connection_, 2, 0), nullptr),
+            &std::free);
+        if (!version || version->major_version < 2) {
+            return;
+        }
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+        xcb_input_xi_select_events(connection_, root, 1, &mask.head);
+        xiOpcode_ = xi->major_opcode;
+    }
+
+    void drain() {
+        if (connection_ == nullptr) {
+            return;
+        }
+        while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
+            if ((e->response_type & 0x7f) == XCB_GE_GENERIC) {
+                const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(e);
+                moved_ = moved_ || (ge->extension == xiOpcode_ && xiOpcode_ != 0);
+            } else if ((e->response_type & 0x7f) == notifyType_) {
+                const auto* n = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+                damaged_ += QRect(n->area.x, n->area.y, n->area.width, n->area.height);
+                // Many small changes far from the lens: keep one rectangle.
+                if (damaged_.rectCount() > 32) {
+                    damaged_ = damaged_.boundingRect();
+                }
+            }
+            std::free(e);
+        }
+        if (xcb_connection_has_error(connection_) != 0) {
+            stop();
+            failed_ = true;
+        }
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_damage_damage_t damage_ = 0;
+    uint8_t notifyType_ = 0;
+    QRegion damaged_;
+    bool everything_ = true;
+    bool failed_ = false;
+    uint8_t xiOpcode_ = 0;
+    bool moved_ = true;
+    std::unique_ptr<ShmSegment> shm_;
+};
+
+#endif
+
 struct ScreenReader::X11 {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> last{nullptr, &std::free};
+#if defined(KORVANE_HAVE_XCB_EXT)
+    DamageWatch damage;
+#endif
 
     // The direct path only where the root's pixels are 32-bit words laid out
     // as QImage::Format_RGB32 and Qt's coordinates are the server's.
@@ -83,6 +315,13 @@ ScreenReader::ScreenReader() {
 }
 
 QPoint ScreenReader::pointerPos() {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    if (x11_) {
+        if (const auto p = x11_->damage.pointer()) {
+            return *p;
+        }
+    }
+#endif
     if (x11_) {
         std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
             xcb_query_pointer_reply(x11_->connection,
@@ -100,6 +339,12 @@ QImage ScreenReader::grab(QScreen* screen, const QRect& rect) {
         return grabScreenRect(screen, rect);
     }
     const QRect global = rect.translated(screen->geometry().topLeft());
+#if defined(KORVANE_HAVE_XCB_EXT)
+    x11_->damage.grabbed();
+    if (QImage shot = x11_->damage.grab(global); !shot.isNull()) {
+        return shot;
+    }
+#endif
     x11_->last.reset(xcb_get_image_reply(x11_->connection,
                                          xcb_get_image(x11_->connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
                                                        x11_->root, static_cast<int16_t>(global.x()),
@@ -116,9 +361,46 @@ QImage ScreenReader::grab(QScreen* screen, const QRect& rect) {
                   bytesPerLine, QImage::Format_RGB32);
 }
 
+void ScreenReader::watchScreen(bool on) {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    if (x11_) {
+        on ? x11_->damage.start() : x11_->damage.stop();
+    }
+#else
+    Q_UNUSED(on);
+#endif
+}
+
+bool ScreenReader::pointerMayHaveMoved() {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    return !x11_ || !x11_->damage.active() || x11_->damage.moved();
+#else
+    return true;
+#endif
+}
+
+bool ScreenReader::mayHaveChanged(const QRect& rect) {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    return !x11_ || x11_->damage.changed(rect);
+#else
+    Q_UNUSED(rect);
+    return true;
+#endif
+}
+
 #else
 
 struct ScreenReader::X11 {};
+
+void ScreenReader::watchScreen(bool /*on*/) {}
+
+bool ScreenReader::pointerMayHaveMoved() {
+    return true;
+}
+
+bool ScreenReader::mayHaveChanged(const QRect& /*rect*/) {
+    return true;
+}
 
 ScreenReader::ScreenReader() = default;
 

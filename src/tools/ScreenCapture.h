@@ -36,6 +36,19 @@ public:
     // valid until the next call.
     QImage grab(QScreen* screen, const QRect& rect);
 
+    // Starts or stops noting which parts of the screen change and whether
+    // the pointer moves (X11 with the DAMAGE and XInput 2 extensions); off,
+    // the reader keeps nothing pending at the server.
+    void watchScreen(bool on);
+    // Whether the pointer may have moved since the last pointerPos(): true
+    // unless motion is watched and there was none. A pointer warped by a
+    // program, without a device moving, is not seen here.
+    bool pointerMayHaveMoved();
+    // Whether the screen under `rect` (global coordinates) may have changed
+    // since the last grab: true unless the screen is watched and nothing
+    // drew there.
+    bool mayHaveChanged(const QRect& rect);
+
 private:
     struct X11;
     std::unique_ptr<X11> x11_;

@@ -473,6 +473,75 @@ TEST_F(MagnifierXvfb, DirectScreenReaderAgreesWithQt) {
     EXPECT_EQ(QColor(direct.pixel(0, 0)), QColor(200, 0, 0));
 }
 
+// A window of one colour that can be changed.
+class Plain : public QWidget {
+public:
+    QColor colour{200, 0, 0};
+    Plain() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+// The open magnifier skips its work while nothing changes; what changes
+// under the lens (drawing, or a pointer warped by a program) is still shown.
+TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
+    Plain board;
+    board.setGeometry(0, 0, 400, 400);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QWidget main;
+    main.setGeometry(500, 0, 100, 100);
+    Formloup loupe(&main);
+    loupe.move(700, 300);
+    QCursor::setPos(100, 100);
+    loupe.openLoupe();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    loupe.Timer1->stop();
+    loupe.Timer2->stop();
+    const auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            loupe.Timer1Timer();
+            if (i % 2 == 1) {
+                loupe.Timer2Timer();
+            }
+            QTest::qWait(2); // lets the server's notes arrive
+        }
+    };
+    const auto centre = [&] { return QColor(loupe.pictures().im().pixel(103, 103)); };
+    // Settles on the shaded capture: the neutral centre shows the board.
+    run(40);
+    EXPECT_EQ(centre(), QColor(199, 0, 0));
+    EXPECT_EQ(loupe.pictures().wi(), loupe.pictures().im());
+
+    board.colour = QColor(0, 0, 200);
+    board.update();
+    QTest::qWait(50);
+    run(40);
+    EXPECT_EQ(centre(), QColor(0, 0, 199));
+
+    // A warp moves no device; the lens still finds the pointer.
+    Plain other;
+    other.colour = QColor(0, 200, 0);
+    other.setGeometry(400, 400, 300, 300);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::qWait(50);
+    QCursor::setPos(550, 550);
+    run(40);
+    EXPECT_EQ(centre(), QColor(0, 199, 0));
+
+    // The shared-memory grab reads what Qt reads.
+    ScreenReader reader;
+    reader.watchScreen(true);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect rect(350, 350, kCaptureSize, kCaptureSize);
+    EXPECT_EQ(reader.grab(screen, rect).copy(),
+              grabScreenRect(screen, rect).convertToFormat(QImage::Format_RGB32));
+    reader.watchScreen(false);
+    loupe.close();
+}
+
 TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
     Quadrants board;
     board.setGeometry(0, 0, 206, 206); // 103-pixel quadrants from (0, 0)

@@ -1,0 +1,59 @@
+#include "Pictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace sidebyside {
+
+Rgb pictureColour(const QString& format, int index) {
+    index += format == QLatin1String("png") ? 3 : 0;
+    // Any two differ by 150 or more in some channel.
+    static const Rgb palette[] = {{200, 50, 50},  {50, 200, 50},  {50, 50, 200},
+                                  {200, 200, 50}, {200, 50, 200}, {50, 200, 200}};
+    return palette[index % 6];
+}
+
+namespace {
+
+QImage photoLike(const QString& format, int index) {
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    const Rgb base = pictureColour(format, index);
+    QRandomGenerator rng(static_cast<quint32>(index) + 7);
+    const double phase = index * 0.7;
+    for (int y = 0; y < kPictureHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < kPictureWidth; ++x) {
+            // Soft shading of +-12 and grain of +-8: like a surface on a photo.
+            const int shade =
+                static_cast<int>(12.0 * std::sin(x * 0.011 + phase) * std::cos(y * 0.013 - phase));
+            const quint32 grain = rng.generate();
+            auto channel = [&](int v, int shift) {
+                return std::clamp(v + shade + static_cast<int>((grain >> shift) & 15) - 8, 0, 255);
+            };
+            line[x] = qRgb(channel(base.r, 0), channel(base.g, 8), channel(base.b, 16));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QStringList makePictures(const QString& dir, int count, const char* format) {
+    QDir().mkpath(dir);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("p%1.%2").arg(i, 2, 10, QChar('0')).arg(format);
+        const QString path = dir + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(path) &&
+            !photoLike(QLatin1String(format), i)
+                 .save(path, format, qstrcmp(format, "jpg") == 0 ? 90 : -1))
+            qFatal("cannot write %s", qPrintable(path));
+        names << name;
+    }
+    return names;
+}
+
+} // namespace sidebyside

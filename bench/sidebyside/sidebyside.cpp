@@ -1,0 +1,592 @@
+// Korvane against qimgv and feh, measured from outside on one X server: each
+// program is started on the same generated pictures, driven with fake key
+// presses and clicks, and timed by watching a few of its pixels until the
+// expected picture is on screen. Prints medians over the sessions and the
+// ratios Korvane/qimgv and Korvane/feh. Run through run.sh (Xvfb + openbox).
+
+#include "Pictures.h"
+#include "XWatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace sidebyside {
+namespace {
+
+constexpr uint32_t kRight = 0xff53, kDown = 0xff54, kReturn = 0xff0d;
+
+struct Options {
+    QString korvane, catalogueTool, work;
+    int sessions = 3;
+    int pictures = 20;
+    double paceMs = 700;
+    QStringList programs{QStringLiteral("korvane"), QStringLiteral("qimgv"), QStringLiteral("feh")};
+};
+
+// Layout of Korvane's main window, in its client coordinates: the brand box
+// and the Mediatek tab, revealed when the opening is done.
+constexpr Point kBrandBox{104, 21};
+constexpr Rect kMediatekTab{2, 541, 88, 33};
+
+[[noreturn]] void die(const QString& why) {
+    std::fprintf(stderr, "sidebyside: %s\n", qPrintable(why));
+    std::exit(2);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+class Child {
+public:
+    Child(const QStringList& argv, const QString& configHome, const QString& log) {
+        std::vector<QByteArray> args;
+        for (const QString& a : argv)
+            args.push_back(a.toLocal8Bit());
+        std::vector<char*> argp;
+        for (QByteArray& a : args)
+            argp.push_back(a.data());
+        argp.push_back(nullptr);
+        std::vector<QByteArray> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const QByteArray entry(*e);
+            if (!entry.startsWith("XDG_CONFIG_HOME=") && !entry.startsWith("XDG_CACHE_HOME="))
+                env.push_back(entry);
+        }
+        env.push_back("XDG_CONFIG_HOME=" + configHome.toLocal8Bit());
+        env.push_back("XDG_CACHE_HOME=" + configHome.toLocal8Bit() + "/cache");
+        std::vector<char*> envp;
+        for (QByteArray& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        const QByteArray logPath = log.toLocal8Bit();
+        posix_spawn_file_actions_addopen(&files, 1, logPath.constData(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        started = nowMs();
+        if (posix_spawnp(&pid, argp[0], &files, nullptr, argp.data(), envp.data()) != 0)
+            die(QStringLiteral("cannot start %1").arg(argv.first()));
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Child() {
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 300; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                return;
+            sleepMs(10);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    double residentMb() const {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0;
+    }
+
+    // User and system time so far, from /proc/<pid>/stat.
+    double cpuSeconds() const {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray stat = f.readAll();
+        // Fields after the command's closing parenthesis; utime and stime are
+        // the 14th and 15th of the whole line.
+        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return (rest.value(11).toDouble() + rest.value(12).toDouble()) /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+    pid_t pid = 0;
+    double started = 0;
+};
+
+// Sample points inside the largest area of `colour` on screen: its middle
+// and four points around it, each checked to show the colour.
+std::vector<Point> findPicture(XWatch& x, Rgb colour) {
+    const std::vector<Rgb> screen = x.grabRoot();
+    std::vector<int> xs, ys;
+    for (int y = 0; y < x.screenHeight(); y += 2)
+        for (int i = 0; i < x.screenWidth(); i += 2)
+            if (near(screen[size_t(y * x.screenWidth() + i)], colour, kColourTolerance)) {
+                xs.push_back(i);
+                ys.push_back(y);
+            }
+    if (xs.size() < 1000)
+        return {};
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const auto at = [](const std::vector<int>& v, double q) {
+        return v[size_t(q * (v.size() - 1))];
+    };
+    const int x0 = at(xs, 0.1), x1 = at(xs, 0.9), y0 = at(ys, 0.1), y1 = at(ys, 0.9);
+    std::vector<Point> points;
+    for (const auto& [fx, fy] : std::vector<std::pair<double, double>>{
+             {0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+        const Point p{x0 + int(fx * (x1 - x0)), y0 + int(fy * (y1 - y0))};
+        if (near(screen[size_t(p.y * x.screenWidth() + p.x)], colour, kColourTolerance))
+            points.push_back(p);
+    }
+    return points.size() >= 3 ? points : std::vector<Point>{};
+}
+
+std::vector<Point> shifted(const std::vector<Point>& points, int dx, int dy) {
+    std::vector<Point> out;
+    for (const Point& p : points)
+        out.push_back({p.x + dx, p.y + dy});
+    return out;
+}
+
+struct Results {
+    std::map<QString, std::vector<double>> values; // "program/measure/format"
+    void add(const QString& key, double v) { values[key].push_back(v); }
+    double get(const QString& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? 0 : median(it->second);
+    }
+    int count(const QString& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? 0 : int(it->second.size());
+    }
+};
+
+class Bench {
+public:
+    explicit Bench(Options o) : o_(std::move(o)) {}
+
+    void prepare() {
+        if (!x_.ok())
+            die(QStringLiteral("no X server with XTEST and a 24-bit screen"));
+        const QString pics = o_.work + QStringLiteral("/pictures");
+        for (const char* f : {"jpg", "png"})
+            files_[QLatin1String(f)] = makePictures(pics + QLatin1Char('/') + f, o_.pictures, f);
+        makeKorvaneInstall();
+    }
+
+    void warmUp() {
+        if (o_.programs.contains(QStringLiteral("korvane")))
+            warmUpKorvane();
+        for (const QString& p : {QStringLiteral("qimgv"), QStringLiteral("feh")})
+            if (o_.programs.contains(p))
+                warmUpPeer(p);
+    }
+
+    // The magnifier's cost in the real window: Korvane's CPU time over
+    // `seconds` with the pointer moving over the picture and resting, with the
+    // magnifier closed and open, `runs` times; medians in per cent of a core.
+    void loupeCpu(int runs, double seconds) {
+        auto c = startKorvane();
+        const auto w = waitWindow(*c);
+        if (!w)
+            die(QStringLiteral("Korvane shows no window"));
+        sleepMs(3000);
+        pickBrand(*w, 0);
+        sleepMs(1500);
+        const Point centre = shifted(korvanePicture_, w->x, w->y).front();
+        x_.click(centre); // focus, and the loupe stays closed: the item is not ticked yet
+        sleepMs(300);
+        // "&Enable Magnifier" in the viewer's context menu.
+        x_.click(centre, 3);
+        sleepMs(500);
+        x_.key(0x65); // e
+        sleepMs(500);
+        std::map<QString, std::vector<double>> pct;
+        const auto measure = [&](const QString& name, bool moving) {
+            const double cpu0 = c->cpuSeconds();
+            const double t0 = nowMs();
+            int step = 0;
+            while (nowMs() - t0 < seconds * 1000) {
+                if (moving)
+                    x_.movePointer({centre.x - 80 + 40 * (step++ % 5), centre.y});
+                sleepMs(20);
+            }
+            pct[name].push_back(100.0 * (c->cpuSeconds() - cpu0) / ((nowMs() - t0) / 1000));
+        };
+        for (int r = 0; r < runs; ++r) {
+            std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
+            x_.movePointer(centre);
+            sleepMs(500);
+            measure(QStringLiteral("closed, moving"), true);
+            x_.movePointer(centre);
+            sleepMs(500);
+            measure(QStringLiteral("closed, resting"), false);
+            x_.click(centre); // opens it
+            sleepMs(500);
+            measure(QStringLiteral("open, moving"), true);
+            x_.movePointer(centre);
+            sleepMs(500);
+            measure(QStringLiteral("open, resting"), false);
+            x_.click(centre); // closes it
+            sleepMs(500);
+        }
+        std::printf("\nKorvane's CPU time in the real window, %% of one core over %.0f s, "
+                    "medians of %d runs:\n\n| pointer | magnifier closed | open | added |\n"
+                    "|---|---|---|---|\n",
+                    seconds, runs);
+        for (const char* state : {"moving", "resting"}) {
+            const double closed = median(pct[QStringLiteral("closed, ") + state]);
+            const double open = median(pct[QStringLiteral("open, ") + state]);
+            std::printf("| %s | %.2f %% | %.2f %% | %.2f %% |\n", state, closed, open,
+                        open - closed);
+        }
+        std::printf("\nEach run (closed moving, closed resting, open moving, open resting):\n");
+        for (int r = 0; r < runs; ++r)
+            std::printf("  %.2f  %.2f  %.2f  %.2f\n",
+                        pct[QStringLiteral("closed, moving")][size_t(r)],
+                        pct[QStringLiteral("closed, resting")][size_t(r)],
+                        pct[QStringLiteral("open, moving")][size_t(r)],
+                        pct[QStringLiteral("open, resting")][size_t(r)]);
+    }
+
+    void run() {
+        for (int s = 0; s < o_.sessions; ++s) {
+            std::fprintf(stderr, "session %d of %d\n", s + 1, o_.sessions);
+            for (const QString& f : {QStringLiteral("jpg"), QStringLiteral("png")})
+                for (const QString& p : o_.programs)
+                    p == QLatin1String("korvane") ? korvaneSession(f) : peerSession(p, f);
+        }
+    }
+
+    void print() const {
+        const QStringList peers = {QStringLiteral("qimgv"), QStringLiteral("feh")};
+        std::printf("\nSide by side, medians of %d sessions of %d pictures (%.1f s each), "
+                    "Korvane against qimgv and feh:\n\n",
+                    o_.sessions, o_.pictures, o_.paceMs / 1000);
+        std::printf("| measure | Korvane | qimgv | feh | Korvane/qimgv | Korvane/feh |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+        const auto row = [&](const char* title, const QString& measure, const QString& f,
+                             const char* unit, const QString& korvaneMeasure = {}) {
+            const QString k = QStringLiteral("korvane/%1/%2")
+                                  .arg(korvaneMeasure.isEmpty() ? measure : korvaneMeasure, f);
+            const double kv = r_.get(k);
+            std::printf("| %s | %s |", title, cell(kv, r_.count(k), unit).constData());
+            for (const QString& p : peers) {
+                const QString key = QStringLiteral("%1/%2/%3").arg(p, measure, f);
+                std::printf(" %s |", cell(r_.get(key), r_.count(key), unit).constData());
+            }
+            for (const QString& p : peers) {
+                const double pv = r_.get(QStringLiteral("%1/%2/%3").arg(p, measure, f));
+                std::printf(kv > 0 && pv > 0 ? " %.2fx |" : " |", kv / pv);
+            }
+            std::printf("\n");
+        };
+        row("next model / next image, JPEG: key → new picture on screen", "next", "jpg", "ms");
+        row("the same, PNG", "next", "png", "ms");
+        row("launch → ready (Korvane: tabs shown; peers: first picture), JPEG", "launch", "jpg",
+            "ms", QStringLiteral("ready"));
+        row("the same, PNG", "launch", "png", "ms", QStringLiteral("ready"));
+        row("Korvane: brand picked → first model's picture, JPEG", "brand", "jpg", "ms");
+        row("the same, PNG", "brand", "png", "ms");
+        row("resident memory after the pictures, JPEG", "rss", "jpg", "MB");
+        row("the same, PNG", "rss", "png", "MB");
+        std::printf("\nMissed (no expected picture within the time limit): %d\n", missed_);
+    }
+
+private:
+    static QByteArray cell(double v, int n, const char* unit) {
+        if (n == 0)
+            return "";
+        return QStringLiteral("%1 %2").arg(v, 0, 'f', v < 100 ? 1 : 0).arg(unit).toUtf8();
+    }
+
+    QString configHome(const QString& program) const {
+        return o_.work + QStringLiteral("/config/") + program;
+    }
+
+    void makeKorvaneInstall() {
+        const QString root = o_.work + QStringLiteral("/korvane");
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + QStringLiteral("/src"));
+        QJsonObject manifest;
+        QJsonArray brands, models;
+        const QStringList formats = {QStringLiteral("jpg"), QStringLiteral("png")};
+        for (int b = 0; b < 2; ++b) {
+            const QString brand = formats[b].toUpper();
+            brands.append(QJsonObject{{QStringLiteral("Num_D"), b + 1},
+                                      {QStringLiteral("Nom_D"), brand},
+                                      {QStringLiteral("Pic"), QStringLiteral("logo.png")}});
+            for (int m = 0; m < o_.pictures; ++m)
+                models.append(QJsonObject{
+                    {QStringLiteral("Num_D"), b + 1},
+                    {QStringLiteral("Nom_D"), brand},
+                    {QStringLiteral("Model"), QStringLiteral("M%1").arg(m, 2, 10, QChar('0'))},
+                    {QStringLiteral("Pic"),
+                     QStringLiteral("../../pictures/%1/%2").arg(formats[b], files_[formats[b]][m])},
+                    {QStringLiteral("Type"), b == 0 ? QStringLiteral("J") : QStringLiteral("P")},
+                    {QStringLiteral("Chipset"), QStringLiteral("MT6765")},
+                    {QStringLiteral("Fullname"), brand + QStringLiteral(" M%1").arg(m)}});
+        }
+        QImage logo(120, 40, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        logo.save(root + QStringLiteral("/src/logo.png"));
+        manifest[QStringLiteral("dev")] = brands;
+        manifest[QStringLiteral("dev_pin")] = models;
+        QJsonArray qBrands;
+        for (const auto& b : brands) {
+            QJsonObject o = b.toObject();
+            o[QStringLiteral("Logo")] = o.take(QStringLiteral("Pic"));
+            qBrands.append(o);
+        }
+        manifest[QStringLiteral("dvc3")] = qBrands;
+        manifest[QStringLiteral("dvc3_p")] = models;
+        QFile mf(root + QStringLiteral("/src/manifest.json"));
+        if (!mf.open(QIODevice::WriteOnly))
+            die(QStringLiteral("cannot write the manifest"));
+        mf.write(QJsonDocument(manifest).toJson());
+        mf.close();
+        QProcess tool;
+        tool.start(o_.catalogueTool,
+                   {QStringLiteral("build"), mf.fileName(), root + QStringLiteral("/data")});
+        if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
+            die(QStringLiteral("korvane-catalogue failed: ") +
+                QString::fromLocal8Bit(tool.readAllStandardError()));
+        // Korvane finds `data` beside its own file.
+        program_ = root + QStringLiteral("/korvane");
+        if (!QFile::copy(o_.korvane, program_))
+            die(QStringLiteral("cannot copy %1").arg(o_.korvane));
+        QFile::setPermissions(program_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+
+    std::optional<Rect> waitWindow(const Child& c, double timeoutMs = 20000) {
+        while (nowMs() - c.started < timeoutMs) {
+            if (auto w = x_.windowOf(c.pid))
+                return w;
+            sleepMs(2);
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<Child> startKorvane() {
+        return std::make_unique<Child>(QStringList{program_}, configHome(QStringLiteral("korvane")),
+                                       o_.work + QStringLiteral("/korvane.log"));
+    }
+
+    // Opens the brand box and picks brand `row` with the keyboard; returns
+    // the time the pick was sent.
+    double pickBrand(const Rect& w, int row) {
+        x_.click({w.x + kBrandBox.x, w.y + kBrandBox.y});
+        sleepMs(400);
+        // The list opens on the first brand.
+        for (int i = 0; i < row; ++i) {
+            x_.key(kDown);
+            sleepMs(60);
+        }
+        sleepMs(200);
+        x_.key(kReturn);
+        return nowMs();
+    }
+
+    void warmUpKorvane() {
+        auto c = startKorvane();
+        const auto w = waitWindow(*c);
+        if (!w)
+            die(QStringLiteral("Korvane shows no window"));
+        // Pixels of the tab (its caption) that change when the opening is done.
+        const Rect tab{w->x + kMediatekTab.x, w->y + kMediatekTab.y, kMediatekTab.w,
+                       kMediatekTab.h};
+        const std::vector<Rgb> before = x_.grabRect(tab);
+        sleepMs(4000);
+        const std::vector<Rgb> after = x_.grabRect(tab);
+        for (size_t i = 0; i < after.size() && tabPoints_.size() < 12; i += 7)
+            if (!near(before[i], after[i], kColourTolerance)) {
+                tabPoints_.push_back(
+                    {kMediatekTab.x + int(i) % tab.w, kMediatekTab.y + int(i) / tab.w});
+                tabColours_.push_back(after[i]);
+            }
+        if (tabPoints_.empty())
+            die(QStringLiteral("cannot see Korvane's tabs appear"));
+        pickBrand(*w, 0);
+        sleepMs(2000);
+        korvanePicture_ =
+            shifted(findPicture(x_, pictureColour(QStringLiteral("jpg"), 0)), -w->x, -w->y);
+        if (korvanePicture_.empty())
+            die(QStringLiteral("cannot find Korvane's picture on screen"));
+    }
+
+    QStringList peerCommand(const QString& program, const QString& format) const {
+        const QString dir = o_.work + QStringLiteral("/pictures/") + format;
+        if (program == QLatin1String("qimgv"))
+            return {QStringLiteral("qimgv"), dir + QLatin1Char('/') + files_.at(format).first()};
+        return {QStringLiteral("feh"), QStringLiteral("--scale-down"), QStringLiteral("-S"),
+                QStringLiteral("filename"), dir};
+    }
+
+    void warmUpPeer(const QString& program) {
+        auto c = std::make_unique<Child>(peerCommand(program, QStringLiteral("jpg")),
+                                         configHome(program),
+                                         o_.work + QLatin1Char('/') + program + ".log");
+        if (!waitWindow(*c))
+            die(program + QStringLiteral(" shows no window"));
+        sleepMs(3000);
+        peerPicture_[program] = findPicture(x_, pictureColour(QStringLiteral("jpg"), 0));
+        if (peerPicture_[program].empty())
+            die(QStringLiteral("cannot find %1's picture on screen").arg(program));
+    }
+
+    // Steps through the remaining pictures at browsing pace; then records
+    // the resident memory.
+    void browse(const QString& program, const QString& format, const Child& c,
+                const std::vector<Point>& points, uint32_t key, double lastKey) {
+        for (int i = 1; i < o_.pictures; ++i) {
+            sleepMs(lastKey + o_.paceMs - nowMs());
+            x_.key(key);
+            lastKey = nowMs();
+            const auto seen = x_.waitFor(points, pictureColour(format, i), kColourTolerance, 5000);
+            if (!seen) {
+                ++missed_;
+                std::fprintf(stderr, "  %s %s: picture %d not seen\n", qPrintable(program),
+                             qPrintable(format), i);
+                return;
+            }
+            r_.add(QStringLiteral("%1/next/%2").arg(program, format), *seen - lastKey);
+        }
+        sleepMs(300);
+        r_.add(QStringLiteral("%1/rss/%2").arg(program, format), c.residentMb());
+    }
+
+    void korvaneSession(const QString& format) {
+        auto c = startKorvane();
+        const auto w = waitWindow(*c);
+        if (!w)
+            die(QStringLiteral("Korvane shows no window"));
+        std::optional<double> ready;
+        const std::vector<Point> tab = shifted(tabPoints_, w->x, w->y);
+        while (!ready && nowMs() - c->started < 20000) {
+            const std::vector<Rgb> px = x_.sample(tab);
+            bool all = true;
+            for (size_t i = 0; i < px.size(); ++i)
+                all = all && near(px[i], tabColours_[i], kColourTolerance);
+            if (all)
+                ready = nowMs();
+            else
+                sleepMs(1);
+        }
+        if (!ready) {
+            ++missed_;
+            return;
+        }
+        r_.add(QStringLiteral("korvane/ready/") + format, *ready - c->started);
+        sleepMs(500);
+        const std::vector<Point> picture = shifted(korvanePicture_, w->x, w->y);
+        const double picked = pickBrand(*w, format == QLatin1String("jpg") ? 0 : 1);
+        const auto seen = x_.waitFor(picture, pictureColour(format, 0), kColourTolerance, 5000);
+        if (!seen) {
+            ++missed_;
+            std::fprintf(stderr, "  korvane %s: brand picture not seen\n", qPrintable(format));
+            return;
+        }
+        r_.add(QStringLiteral("korvane/brand/") + format, *seen - picked);
+        browse(QStringLiteral("korvane"), format, *c, picture, kDown, picked);
+    }
+
+    void peerSession(const QString& program, const QString& format) {
+        auto c = std::make_unique<Child>(peerCommand(program, format), configHome(program),
+                                         o_.work + QLatin1Char('/') + program + ".log");
+        const std::vector<Point>& points = peerPicture_[program];
+        const auto seen = x_.waitFor(points, pictureColour(format, 0), kColourTolerance, 20000);
+        if (!seen) {
+            ++missed_;
+            std::fprintf(stderr, "  %s %s: first picture not seen\n", qPrintable(program),
+                         qPrintable(format));
+            return;
+        }
+        r_.add(QStringLiteral("%1/launch/%2").arg(program, format), *seen - c->started);
+        sleepMs(500);
+        browse(program, format, *c, points, kRight, nowMs() - o_.paceMs);
+    }
+
+    Options o_;
+    XWatch x_;
+    Results r_;
+    int missed_ = 0;
+    QString program_;
+    std::map<QString, QStringList> files_;
+    std::vector<Point> tabPoints_;
+    std::vector<Rgb> tabColours_;
+    std::vector<Point> korvanePicture_;
+    std::map<QString, std::vector<Point>> peerPicture_;
+};
+
+} // namespace
+} // namespace sidebyside
+
+int main(int argc, char** argv) {
+    using namespace sidebyside;
+    QCoreApplication app(argc, argv); // image writers are plug-ins
+    Options o;
+    int loupeRuns = 0;
+    double loupeSeconds = 10;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == QLatin1String("--korvane"))
+            o.korvane = v;
+        else if (k == QLatin1String("--catalogue-tool"))
+            o.catalogueTool = v;
+        else if (k == QLatin1String("--work"))
+            o.work = v;
+        else if (k == QLatin1String("--sessions"))
+            o.sessions = std::max(1, v.toInt());
+        else if (k == QLatin1String("--pictures"))
+            o.pictures = std::clamp(v.toInt(), 2, 99);
+        else if (k == QLatin1String("--pace-ms"))
+            o.paceMs = v.toDouble();
+        else if (k == QLatin1String("--loupe-runs"))
+            loupeRuns = v.toInt();
+        else if (k == QLatin1String("--loupe-seconds"))
+            loupeSeconds = v.toDouble();
+        else if (k == QLatin1String("--programs"))
+            o.programs = v.split(QLatin1Char(','));
+        else
+            die(QStringLiteral("unknown option %1").arg(k));
+    }
+    if (o.korvane.isEmpty() || o.catalogueTool.isEmpty() || o.work.isEmpty())
+        die(QStringLiteral(
+            "usage: sidebyside --korvane PATH --catalogue-tool PATH --work DIR "
+            "[--sessions N] [--pictures N] [--pace-ms MS] "
+            "[--programs korvane,qimgv,feh] | [--loupe-runs N [--loupe-seconds S]]"));
+    if (loupeRuns > 0)
+        o.programs = QStringList{QStringLiteral("korvane")};
+    Bench bench(o);
+    bench.prepare();
+    if (loupeRuns > 0) {
+        bench.warmUp();
+        bench.loupeCpu(loupeRuns, loupeSeconds);
+        return 0;
+    }
+    bench.warmUp();
+    bench.run();
+    bench.print();
+    return 0;
+}
