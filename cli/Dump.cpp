@@ -36,11 +36,10 @@ QByteArray valueJson(const db::ParadoxTable& table, const Value& value) {
         QByteArray operator()(qint64 n) const { return QByteArray::number(n); }
         QByteArray operator()(double d) const { return jsonNumber(d); }
         QByteArray operator()(bool b) const { return b ? "true" : "false"; }
-        QByteArray operator()(const QDate& d) const { return jsonString(d.toString(Qt::ISODate)); }
+        QByteArray operator()(const QDate& d) const { return jsonString(db::isoDateText(d)); }
         QByteArray operator()(const QTime& t) const { return jsonString(timeText(t)); }
         QByteArray operator()(const QDateTime& dt) const {
-            return jsonString(dt.date().toString(Qt::ISODate) + QLatin1Char('T') +
-                              timeText(dt.time()));
+            return jsonString(db::isoDateText(dt.date()) + QLatin1Char('T') + timeText(dt.time()));
         }
         QByteArray operator()(const QByteArray& raw) const { return '"' + raw.toHex() + '"'; }
         QByteArray operator()(const db::BlobRef& ref) const { return blobJson(table, ref); }

@@ -9,7 +9,8 @@ namespace korvane::cataloguetool {
 
 // One record as a compact JSON object, fields in stored order: alpha and
 // memo text as strings, numbers as numbers, logical as true/false, dates as
-// "YYYY-MM-DD", times as "HH:MM:SS", timestamps as "YYYY-MM-DDTHH:MM:SS"
+// "YYYY-MM-DD" (ISO 8601, astronomical years: "0000-12-31", "-0001-12-31",
+// "+10000-01-01"), times as "HH:MM:SS", timestamps as "YYYY-MM-DDTHH:MM:SS"
 // (milliseconds appended when not zero), NULL as null, BCD and bytes as hex
 // strings, and every BLOB kind as {"size": N, "sha256": "<hex>"} of its bytes.
 // Throws db::DbError when a BLOB cannot be read.

@@ -1,7 +1,8 @@
 // libFuzzer target over the alias configuration file: an input is the whole
 // file. It is read; when it reads, making sure of the catalogue alias must
 // leave a file that reads back with the alias pointing at the catalogue
-// folder. A DbError is the only allowed failure.
+// folder and still holds every line of the input but the alias's PATH line,
+// in order. A DbError is the only allowed failure.
 
 #include "app/CatalogueAlias.h"
 #include "db/dataset/AliasConfig.h"
@@ -21,6 +22,39 @@ namespace {
 
 QCoreApplication* g_app = nullptr;
 QString g_file;
+
+// The input's lines, without the catalogue alias's PATH line: what a rewrite
+// must keep. Read by a rule of its own rather than by the code under test.
+QList<QByteArray> keptLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    QList<QByteArray> kept;
+    bool inAlias = false;
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('['))) {
+            inAlias = line.mid(1, line.size() - 2)
+                          .trimmed()
+                          .compare(app::kCatalogueAlias, Qt::CaseInsensitive) == 0;
+        } else if (inAlias && !line.startsWith(QLatin1Char('#')) &&
+                   !line.startsWith(QLatin1Char(';')) && eq > 0 &&
+                   line.left(eq).trimmed().compare(QStringLiteral("PATH"), Qt::CaseInsensitive) ==
+                       0) {
+            continue;
+        }
+        kept << raw;
+    }
+    return kept;
+}
+
+QByteArray readFile() {
+    QFile f(g_file);
+    if (!f.open(QIODevice::ReadOnly))
+        std::abort();
+    return f.readAll();
+}
 
 void writeFile(const QByteArray& bytes) {
     QFile f(g_file);
@@ -42,7 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    writeFile(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    writeFile(input);
     db::AliasConfig config(g_file);
     try {
         config.load();
@@ -66,5 +101,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!had &&
         after.driver(app::kCatalogueAlias).compare(app::kCatalogueDriver, Qt::CaseInsensitive) != 0)
         std::abort();
+
+    // A byte order mark stays, ahead of whatever comes first.
+    const QByteArray saved = readFile();
+    const QByteArray mark("\xEF\xBB\xBF");
+    if (input.startsWith(mark) != saved.startsWith(mark))
+        std::abort();
+    if (saved != input) {
+        const auto text = [&](const QByteArray& b) { return b.startsWith(mark) ? b.mid(3) : b; };
+        const QList<QByteArray> want = keptLines(text(input));
+        const QList<QByteArray> got = text(saved).split('\n');
+        qsizetype at = 0;
+        for (const QByteArray& line : got) {
+            if (at < want.size() && line == want[at])
+                ++at;
+        }
+        if (at != want.size())
+            std::abort(); // a line of the user's was lost or moved
+    }
     return 0;
 }

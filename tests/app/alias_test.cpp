@@ -58,46 +58,71 @@ TEST_F(AliasTest, ConfigurationFileLivesUnderTheUsersConfigFolder) {
 }
 
 // Each start: created when absent, rewritten only when PATH differs as text.
+// A rewrite changes the PATH line of ZQR and nothing else: the user's comments,
+// blank lines, other aliases and their order stay as they were.
 TEST_F(AliasTest, EnsureCatalogueAliasCases) {
     const QString folder = QStringLiteral("/opt/Korvane Viewer/Ünïcode ÄÖ/data");
     struct Case {
         const char* name;
         const char* before; // nullptr: no file
-        bool written;
-        const char* after; // expected text when written
+        const char* after;  // nullptr: not written
     };
-    const QByteArray header = "# Korvane database aliases\n\n";
-    const auto fill = [&](const char* t) {
-        return QString::fromUtf8(t).replace(QStringLiteral("%1"), folder);
-    };
+    const auto fill = [&](const char* t) { return QByteArray(t).replace("%1", folder.toUtf8()); };
     const Case cases[] = {
-        {"absent file", nullptr, true, "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
-        {"file without the alias", "[OTHER]\nDRIVER=PARADOX\nPATH=/x\n", true,
-         "[OTHER]\nDRIVER=PARADOX\nPATH=/x\n\n[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
-        {"equal", "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n", false, nullptr},
-        {"equal, alias name in other case", "[zqr]\nPATH=%1\n", false, nullptr},
-        {"points elsewhere", "[ZQR]\nDRIVER=PARADOX\nPATH=/elsewhere/data\n", true,
+        {"absent file", nullptr, "# Korvane database aliases\n\n[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
+        {"equal", "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n", nullptr},
+        {"equal, alias name in other case", "[zqr]\nPATH=%1\n", nullptr},
+        {"equal, with comments", "# mine\n[ZQR]\n; note\nPATH=%1\n", nullptr},
+        {"points elsewhere", "[ZQR]\nDRIVER=PARADOX\nPATH=/elsewhere/data\n",
          "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
         {"differs only in letter case",
-         "[ZQR]\nDRIVER=PARADOX\nPATH=/OPT/Korvane Viewer/Ünïcode ÄÖ/DATA\n", true,
+         "[ZQR]\nDRIVER=PARADOX\nPATH=/OPT/Korvane Viewer/Ünïcode ÄÖ/DATA\n",
          "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
-        {"trailing separator", "[ZQR]\nDRIVER=PARADOX\nPATH=%1/\n", true,
+        {"trailing separator", "[ZQR]\nDRIVER=PARADOX\nPATH=%1/\n",
          "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
-        {"no PATH, other driver and parameters kept", "[ZQR]\nDRIVER=OTHER\nLANGDRIVER=ascii\n",
-         true, "[ZQR]\nDRIVER=OTHER\nLANGDRIVER=ascii\nPATH=%1\n"},
+        {"comments before, inside and after the alias, blank lines",
+         "# my aliases\n\n; keep this\n[ZQR]\n# the catalogue:\nDRIVER=PARADOX\n\n"
+         "# was on the NAS\nPATH=/mnt/nas/data\n# end of ZQR\n\n# trailing words\n",
+         "# my aliases\n\n; keep this\n[ZQR]\n# the catalogue:\nDRIVER=PARADOX\n\n"
+         "# was on the NAS\nPATH=%1\n# end of ZQR\n\n# trailing words\n"},
+        {"other aliases before and after keep their keys and order",
+         "[WORK]\nPATH=/w\nDRIVER=PARADOX\n# work comment\n[ZQR]\nPATH=/old\nLANGDRIVER=ascii\n"
+         "[LAST]\nDRIVER=DBASE\nPATH=/l\n",
+         "[WORK]\nPATH=/w\nDRIVER=PARADOX\n# work comment\n[ZQR]\nPATH=%1\nLANGDRIVER=ascii\n"
+         "[LAST]\nDRIVER=DBASE\nPATH=/l\n"},
+        {"no ZQR: added at the end, the rest untouched",
+         "# shared with other tools\n[OTHER]\nDRIVER=PARADOX\nPATH=/x\n# bye\n",
+         "# shared with other tools\n[OTHER]\nDRIVER=PARADOX\nPATH=/x\n# bye\n\n"
+         "[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
+        {"no ZQR, file of comments only, no final line end", "# just a note",
+         "# just a note\n\n[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
+        {"empty file", "", "# Korvane database aliases\n\n[ZQR]\nDRIVER=PARADOX\nPATH=%1\n"},
+        {"no PATH: added after the alias's last key, comments stay",
+         "[ZQR]\nDRIVER=OTHER\n# lang\nLANGDRIVER=ascii\n# next one\n[B]\nPATH=/b\n",
+         "[ZQR]\nDRIVER=OTHER\n# lang\nLANGDRIVER=ascii\nPATH=%1\n# next one\n[B]\nPATH=/b\n"},
+        {"no keys at all under the heading", "[ZQR]\n# empty\n", "[ZQR]\nPATH=%1\n# empty\n"},
+        {"key spelt with blanks and other case", "[ zqr ]\n  path = /old\n",
+         "[ zqr ]\n  path =%1\n"},
+        {"CR LF line ends", "# c\r\n[ZQR]\r\nDRIVER=PARADOX\r\nPATH=/old\r\n",
+         "# c\r\n[ZQR]\r\nDRIVER=PARADOX\r\nPATH=%1\r\n"},
+        {"CR LF, PATH missing", "[ZQR]\r\nDRIVER=PARADOX\r\n",
+         "[ZQR]\r\nDRIVER=PARADOX\r\nPATH=%1\r\n"},
+        {"last line without its end", "# c\n[ZQR]\nPATH=/old", "# c\n[ZQR]\nPATH=%1\n"},
+        {"byte order mark", "\xEF\xBB\xBF# c\n[ZQR]\nPATH=/old\n",
+         "\xEF\xBB\xBF# c\n[ZQR]\nPATH=%1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file);
         if (c.before)
-            writeFile(file, fill(c.before).toUtf8());
+            writeFile(file, fill(c.before));
         const QByteArray before = readFile(file);
         const ino_t inode = inodeOf(file);
 
         app::EnsureCatalogueAlias(file, folder);
 
-        if (c.written) {
-            EXPECT_EQ(QString::fromUtf8(readFile(file)), QString::fromUtf8(header) + fill(c.after));
+        if (c.after) {
+            EXPECT_EQ(readFile(file).toStdString(), fill(c.after).toStdString());
             EXPECT_NE(inodeOf(file), inode);
         } else {
             EXPECT_EQ(readFile(file), before);

@@ -335,10 +335,12 @@ void expectMenu(const QMenu* menu, std::initializer_list<ItemRow> rows) {
         EXPECT_EQ(a->objectName(), QLatin1String(row.name));
         EXPECT_EQ(a->isSeparator(), row.kind == ItemRow::Separator);
         EXPECT_EQ(a->menu() != nullptr, row.kind == ItemRow::Submenu);
-        if (row.kind == ItemRow::Submenu)
+        if (row.kind == ItemRow::Submenu) {
             EXPECT_EQ(a->menu()->title(), QLatin1String(row.caption));
-        if (row.kind != ItemRow::Separator)
+        }
+        if (row.kind != ItemRow::Separator) {
             EXPECT_EQ(a->text(), QLatin1String(row.caption));
+        }
         EXPECT_EQ(a->isEnabled(), row.enabled);
         EXPECT_EQ(a->isCheckable(), row.checkable);
         EXPECT_EQ(a->isChecked(), row.checked);

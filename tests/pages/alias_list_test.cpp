@@ -139,8 +139,9 @@ TEST(VersionHistory, SectionsNewestFirstEndingWithFirstRelease) {
         const bool split = versions[v] == "1.2.0" || versions[v] == "1.1.0";
         EXPECT_EQ(section.contains("MEDIATEK TAB"), split) << versions[v].toStdString();
         EXPECT_EQ(section.contains("QUALCOMM TAB"), split) << versions[v].toStdString();
-        if (split)
+        if (split) {
             EXPECT_LT(section.indexOf("MEDIATEK TAB"), section.indexOf("QUALCOMM TAB"));
+        }
         from = at + 1;
     }
 }

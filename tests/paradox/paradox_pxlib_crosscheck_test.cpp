@@ -148,11 +148,12 @@ TEST(ParadoxPxlibCrossCheck, HeaderFieldsAndValuesAgree) {
                 break;
             }
             default: // BLOB kinds: pxlib only sees the length in the record
-                if (const auto* ref = std::get_if<BlobRef>(&rec[f]))
+                if (const auto* ref = std::get_if<BlobRef>(&rec[f])) {
                     EXPECT_EQ(ref->length, std::get<QByteArray>(records[r][f]).size() +
                                                (fields[f].type == FieldType::Graphic ? 8 : 0));
-                else if (const auto* b = std::get_if<QByteArray>(&records[r][f]))
+                } else if (const auto* b = std::get_if<QByteArray>(&records[r][f])) {
                     EXPECT_TRUE(b->isEmpty());
+                }
             }
         }
     }

@@ -434,8 +434,9 @@ TEST(BadInputMatrix, TheProgramNamesTheProblemKeepsRunningAndLeavesTheCatalogueA
             program.form().repaint();
         }
         EXPECT_EQ(snapshot(data), before) << "the catalogue changed";
-        if (row.keepsConfig)
+        if (row.keepsConfig) {
             EXPECT_EQ(snapshot(home.path() + "/korvane"), configBefore) << "the alias file changed";
+        }
         QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QDir(data).removeRecursively();

@@ -1,3 +1,4 @@
+#include "XServer.h"
 #include "forms/Formloup.h"
 #include "tools/LensShading.h"
 #include "tools/MagnifierPictures.h"
@@ -371,14 +372,12 @@ TEST_F(MagnifierControllerTest, ViewerClicksOpenAndClose) {
     EXPECT_FALSE(loupe_->isVisible());
 }
 
-// Real screen reading; run under xvfb-run (ctest label "xvfb").
+// Real screen reading, under Xvfb (korvane_add_xvfb_test).
 class MagnifierXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         app();
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            GTEST_SKIP() << "needs an X server";
-        }
+        KORVANE_NEED_X_SERVER();
     }
 };
 

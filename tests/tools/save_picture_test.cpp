@@ -1,3 +1,4 @@
+#include "XServer.h"
 #include "tools/SavePicture.h"
 #include "tools/ScreenCapture.h"
 
@@ -249,14 +250,12 @@ TEST(SavePictureDialog, ReplaceQuestionDefaultsToNo) {
     EXPECT_TRUE(ui.confirmReplace(QStringLiteral("/tmp/shot.bmp")));
 }
 
-// Real screen reading; run under xvfb-run (ctest label "xvfb").
+// Real screen reading, under Xvfb (korvane_add_xvfb_test).
 class SavePictureXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         app();
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            GTEST_SKIP() << "needs an X server";
-        }
+        KORVANE_NEED_X_SERVER();
     }
 };
 

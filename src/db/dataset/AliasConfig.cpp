@@ -40,6 +40,8 @@ void AliasConfig::damaged(int line, const QString& why) const {
 
 void AliasConfig::load() {
     m_entries.clear();
+    m_lines.clear();
+    m_byteOrderMark = false;
     QFile file(m_filePath);
     if (!file.exists())
         return;
@@ -57,13 +59,17 @@ void AliasConfig::load() {
         throw DbError(QStringLiteral("Cannot read the alias configuration file \"%1\": %2")
                           .arg(m_filePath, file.errorString()));
     }
+    // The decoder drops a byte order mark; the file gets it back when saved.
+    m_byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError())
         damaged(1, QStringLiteral("not UTF-8 text"));
 
     std::vector<Entry> entries;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty()) // the last line's end, not a line of its own
+        lines.removeLast();
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
@@ -84,7 +90,7 @@ void AliasConfig::load() {
                 if (sameName(e.name, name))
                     damaged(number, QStringLiteral("alias \"%1\" given twice").arg(name));
             }
-            entries.push_back(Entry{name, {}, {}});
+            entries.push_back(Entry{name, {}, {}, i});
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -98,16 +104,17 @@ void AliasConfig::load() {
             damaged(number, QStringLiteral("empty parameter name"));
         Entry& entry = entries.back();
         if (sameName(key, kDriverKey)) {
-            entry.driver = value;
+            entry.driver = Param{key, value, i};
             continue;
         }
-        for (const auto& [k, v] : entry.params) {
-            if (sameName(k, key))
+        for (const auto& p : entry.params) {
+            if (sameName(p.key, key))
                 damaged(number, QStringLiteral("parameter \"%1\" given twice").arg(key));
         }
-        entry.params.emplace_back(key, value);
+        entry.params.push_back(Param{key, value, i});
     }
     m_entries = std::move(entries);
+    m_lines = std::move(lines);
 }
 
 void AliasConfig::save() const {
@@ -118,16 +125,56 @@ void AliasConfig::save() const {
                            "its folder")
                 .arg(m_filePath));
     }
-    QString text = QStringLiteral("# Korvane database aliases\n");
+    // Lines added to a file written with CR LF get them too.
+    const QString cr = !m_lines.isEmpty() && m_lines.first().endsWith(QLatin1Char('\r'))
+                           ? QStringLiteral("\r")
+                           : QString();
+    const auto paramLine = [](const Param& p) { return p.key + QLatin1Char('=') + p.value; };
+
+    // Known lines get their current value after the key as the user spelt it;
+    // an unchanged value gives the line back as it was.
+    QStringList lines = m_lines;
+    std::vector<QStringList> added(static_cast<size_t>(m_lines.size()));
+    QStringList newAliases;
     for (const auto& entry : m_entries) {
-        text += QStringLiteral("\n[%1]\n").arg(entry.name);
-        if (!entry.driver.isEmpty())
-            text += kDriverKey + QLatin1Char('=') + entry.driver + QLatin1Char('\n');
-        for (const auto& [key, value] : entry.params)
-            text += key + QLatin1Char('=') + value + QLatin1Char('\n');
+        QStringList fresh;
+        int last = entry.headingLine;
+        const auto place = [&](const Param& p) {
+            if (p.line < 0) {
+                fresh << paramLine(p) + cr;
+                return;
+            }
+            const QString& old = m_lines[p.line];
+            const QString end = old.endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString();
+            lines[p.line] = old.left(old.indexOf(QLatin1Char('=')) + 1) + p.value + end;
+            last = std::max(last, p.line);
+        };
+        if (!entry.driver.key.isEmpty())
+            place(entry.driver);
+        for (const auto& p : entry.params)
+            place(p);
+        if (entry.headingLine >= 0) {
+            added[static_cast<size_t>(last)] << fresh;
+            continue;
+        }
+        if (!newAliases.isEmpty())
+            newAliases << cr;
+        newAliases << QStringLiteral("[%1]").arg(entry.name) + cr << fresh;
     }
+
+    QStringList out;
+    if (m_lines.isEmpty())
+        out << QStringLiteral("# Korvane database aliases");
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out << lines[i] << added[static_cast<size_t>(i)];
+    if (!newAliases.isEmpty()) {
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            out << cr;
+        out << newAliases;
+    }
+    const QByteArray bytes = (m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
+                             (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     QSaveFile file(m_filePath);
-    const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         throw DbError(QStringLiteral("Cannot write the alias configuration file \"%1\": %2")
                           .arg(m_filePath, file.errorString()));
@@ -169,19 +216,21 @@ void AliasConfig::addStandardAlias(const QString& name, const QString& path,
     if (isAlias(name))
         throw DbError(
             QStringLiteral("Alias \"%1\" already exists in \"%2\"").arg(name, m_filePath));
-    m_entries.push_back(Entry{name, driver, {{QStringLiteral("PATH"), path}}});
+    m_entries.push_back(Entry{name,
+                              Param{driver.isEmpty() ? QString() : kDriverKey, driver},
+                              {Param{QStringLiteral("PATH"), path}}});
 }
 
 QString AliasConfig::driver(const QString& name) const {
     const Entry* e = find(name);
-    return e ? e->driver : QString();
+    return e ? e->driver.value : QString();
 }
 
 QStringList AliasConfig::aliasParams(const QString& name) const {
     QStringList lines;
     if (const Entry* e = find(name)) {
-        for (const auto& [key, value] : e->params)
-            lines << key + QLatin1Char('=') + value;
+        for (const auto& p : e->params)
+            lines << p.key + QLatin1Char('=') + p.value;
     }
     return lines;
 }
@@ -198,23 +247,25 @@ void AliasConfig::modifyAlias(const QString& name, const QStringList& params) {
             throw DbError(QStringLiteral("Invalid alias parameter \"%1\"").arg(line));
         const QString value = line.mid(eq + 1);
         if (sameName(key, kDriverKey)) {
-            e->driver = value;
+            if (e->driver.key.isEmpty())
+                e->driver.key = kDriverKey;
+            e->driver.value = value;
             continue;
         }
         auto it = std::find_if(e->params.begin(), e->params.end(),
-                               [&](const auto& p) { return sameName(p.first, key); });
+                               [&](const Param& p) { return sameName(p.key, key); });
         if (it != e->params.end())
-            it->second = value;
+            it->value = value;
         else
-            e->params.emplace_back(key, value);
+            e->params.push_back(Param{key, value});
     }
 }
 
 QString AliasConfig::paramValue(const QString& name, const QString& key) const {
     if (const Entry* e = find(name)) {
-        for (const auto& [k, v] : e->params) {
-            if (sameName(k, key))
-                return v;
+        for (const auto& p : e->params) {
+            if (sameName(p.key, key))
+                return p.value;
         }
     }
     return {};

@@ -8,12 +8,15 @@
 //   PATH=/opt/korvane/data
 //
 // Values run from after the first '=' to the end of the line, unchanged, so
-// folders with blanks or non-ASCII letters keep their exact spelling. Saving
+// folders with blanks or non-ASCII letters keep their exact spelling. Lines
+// starting with '#' or ';' are comments. The file is the user's to edit:
+// saving keeps every line it read (comments, blank lines, other aliases, their
+// order) and rewrites only the parameter lines whose value changed, adds new
+// parameters after their alias's last one and new aliases at the end. Saving
 // replaces the file atomically.
 
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <vector>
 
 namespace korvane::db {
@@ -44,10 +47,17 @@ public:
     QString paramValue(const QString& name, const QString& key) const;
 
 private:
+    // A parameter and the line it came from (-1: not in the file yet).
+    struct Param {
+        QString key;
+        QString value;
+        int line = -1;
+    };
     struct Entry {
         QString name;
-        QString driver;
-        std::vector<std::pair<QString, QString>> params;
+        Param driver; // key empty: no driver given
+        std::vector<Param> params;
+        int headingLine = -1;
     };
     Entry* find(const QString& name);
     const Entry* find(const QString& name) const;
@@ -56,6 +66,9 @@ private:
 
     QString m_filePath;
     std::vector<Entry> m_entries;
+    // The file as read, one element per line without its '\n'.
+    QStringList m_lines;
+    bool m_byteOrderMark = false;
 };
 
 } // namespace korvane::db

@@ -108,10 +108,11 @@ QString textOfValue(const Value& v) {
         QString operator()(bool b) const {
             return b ? QStringLiteral("True") : QStringLiteral("False");
         }
-        QString operator()(const QDate& d) const { return d.toString(Qt::ISODate); }
+        QString operator()(const QDate& d) const { return isoDateText(d); }
         QString operator()(const QTime& t) const { return t.toString(Qt::ISODate); }
         QString operator()(const QDateTime& dt) const {
-            return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return isoDateText(dt.date()) + QLatin1Char(' ') +
+                   dt.time().toString(QStringLiteral("hh:mm:ss"));
         }
         QString operator()(const QByteArray& b) const { return QString::fromLatin1(b); }
         QString operator()(const BlobRef&) const { return {}; }

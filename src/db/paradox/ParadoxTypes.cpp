@@ -1,5 +1,7 @@
 #include "db/paradox/ParadoxTypes.h"
 
+#include <cstdlib>
+
 namespace korvane::db {
 
 bool isBlobType(FieldType type) {
@@ -53,6 +55,21 @@ QString fieldTypeName(FieldType type) {
         return QStringLiteral("bytes");
     }
     return QStringLiteral("unknown (0x%1)").arg(static_cast<int>(type), 2, 16, QLatin1Char('0'));
+}
+
+QString isoDateText(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    const int year = date.year() < 0 ? date.year() + 1 : date.year();
+    QString text = QString::number(std::abs(year)).rightJustified(4, QLatin1Char('0'));
+    if (year < 0)
+        text.prepend(QLatin1Char('-'));
+    else if (year > 9999)
+        text.prepend(QLatin1Char('+'));
+    return QStringLiteral("%1-%2-%3")
+        .arg(text)
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace korvane::db

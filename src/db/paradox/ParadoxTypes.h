@@ -49,6 +49,12 @@ enum class FieldType : std::uint8_t {
 bool isBlobType(FieldType type);
 QString fieldTypeName(FieldType type);
 
+// ISO 8601 text of a date in astronomical year numbering: the year before 1 is
+// "0000", earlier ones are negative ("-0001-12-31") and years past 9999 carry
+// a plus sign ("+10000-01-01"). Qt's own ISO text is empty outside 0..9999 and
+// QDate counts 1 BC as year -1. Empty only for an invalid date.
+QString isoDateText(const QDate& date);
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Alpha;
