@@ -4,6 +4,7 @@
 // closed. Run under Xvfb with openbox; the tests that need a window manager
 // skip without one.
 
+#include "../support/XServer.h"
 #include "app/ErrorBoundary.h"
 #include "forms/Form1.h"
 #include "forms/Formloup.h"
@@ -119,8 +120,7 @@ class RealWindowXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         application();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server";
+        KORVANE_NEED_X_SERVER();
         app::installErrorBoundary();
         app::setErrorReporter([this](QWidget*, const QString& message) { errors << message; });
         program = std::make_unique<forms::KorvaneApp>(forms::KorvaneApp::Options{
