@@ -2,10 +2,15 @@
 // rows down it should cost about what it costs at the first row: only the
 // record left current has its picture decoded.
 #include "PageFixture.h"
+#include "catalogue/PictureCache.h"
+#include "catalogue/PictureDecoder.h"
+#include "db/dataset/BlobStream.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/RadioButton.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace korvane;
@@ -46,8 +51,66 @@ void BM_SwitchToTpWalkingEveryRecord(benchmark::State& state) {
     switchToTp(state, pages::Reselect::EveryRecord);
 }
 
+// Two brands of photo-sized pictures, picked in turn.
+test::CatalogueSpec twoBrands() {
+    test::CatalogueSpec s = test::bulkCatalogue(0, {2000, 1500});
+    s.mediatekBrands = {"AAA", "BBB"};
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("M%1").arg(i);
+        for (const char* brand : {"AAA", "BBB"})
+            s.mediatekModels.push_back({brand,
+                                        name,
+                                        QColor::fromRgb(i, 100, brand[0]),
+                                        {},
+                                        "MT6765",
+                                        QString::fromLatin1(brand) + " " + name});
+    }
+    return s;
+}
+
+qint64 bareDecodeNs(db::Dataset& ds, const QString& field) {
+    const QByteArray bytes = ds.createBlobStream(field)->bytes();
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(catalogue::decodePicture(bytes, ui::PictureKind::Png));
+    return t.nsecsElapsed();
+}
+
+// Brand picked to its first model's picture and its logo on screen, against
+// the bare decode of those two pictures.
+void BM_BrandPick(benchmark::State& state) {
+    static auto* f = new test::PageFixture(twoBrands());
+    f->activate();
+    f->form->show();
+    std::vector<double> picks, bare;
+    int n = 0;
+    for (auto _ : state) {
+        const char* brand = n++ % 2 ? "BBB" : "AAA";
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        catalogue::PictureCache::instance().waitForWorker();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        f->chooseMediatekBrand(brand);
+        picks.push_back(double(t.nsecsElapsed()));
+        state.PauseTiming();
+        bare.push_back(double(bareDecodeNs(*f->datasets->Query1, "Pic") +
+                              bareDecodeNs(*f->datasets->Query4, "Pic")));
+        state.ResumeTiming();
+    }
+    if (!f->errors.isEmpty())
+        state.SkipWithError("errors");
+    std::sort(picks.begin(), picks.end());
+    std::sort(bare.begin(), bare.end());
+    state.counters["pick_med_ms"] = picks[picks.size() / 2] / 1e6;
+    state.counters["bare_med_ms"] = bare[bare.size() / 2] / 1e6;
+    state.counters["ratio_med"] = picks[picks.size() / 2] / bare[bare.size() / 2];
+}
+
 } // namespace
 
+BENCHMARK(BM_BrandPick)->Iterations(20)->Unit(benchmark::kMillisecond);
 // Rows 1 and 200 of the list (0-based 0 and 199).
 BENCHMARK(BM_SwitchToTp)->Arg(0)->Arg(199)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchToTpWalkingEveryRecord)

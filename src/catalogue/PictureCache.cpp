@@ -80,6 +80,11 @@ bool PictureCache::holds(const PictureKey& key) const {
     return it != m_entries.end() && !it->second.owner.expired();
 }
 
+bool PictureCache::decoding(const PictureKey& key) const {
+    const auto it = m_jobs.find(key);
+    return it != m_jobs.end() && it->second->state.load() == Job::Running;
+}
+
 DecodeOutcome PictureCache::obtain(const PictureSource& source,
                                    const std::function<ui::Picture()>& decodeHere) {
     if (const Entry* e = find(source)) {
@@ -144,7 +149,8 @@ void PictureCache::prefetch(PictureSource source) {
             job->state = Job::Done;
         }
         job->finished.notify_all();
-        QMetaObject::invokeMethod(&m_context, [this, job] { collect(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this, job] { collect(job); }, Qt::QueuedConnection);
     });
 }
 
@@ -189,21 +195,24 @@ int PictureCache::distance(const PictureKey& key) const {
 }
 
 void PictureCache::trim() {
-    // Tables that are gone can never be asked for again.
+    if (m_entries.empty())
+        return;
+    // The picture used last is the one on show: it stays whatever its rank.
+    auto newest = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->second.used > newest->second.used)
+            newest = it;
+    }
+    // Nobody will ask again for what no viewer is near, nor for pictures of
+    // tables that are gone.
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.owner.expired()) {
+        if (it != newest && (it->second.owner.expired() || distance(it->first) == INT_MAX)) {
             m_bytes -= it->second.cost;
             it = m_entries.erase(it);
         } else
             ++it;
     }
     while (m_bytes > m_budget && m_entries.size() > 1) {
-        // The picture used last is the one on show: it stays.
-        auto newest = m_entries.begin();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->second.used > newest->second.used)
-                newest = it;
-        }
         auto victim = m_entries.end();
         int victimDistance = -1;
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {

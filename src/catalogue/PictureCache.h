@@ -79,7 +79,8 @@ public:
     // when the worker has not started on it. `decodeHere` may throw
     // PictureError, which is kept and rethrown; any other error passes
     // through and nothing is kept.
-    DecodeOutcome obtain(const PictureSource& source, const std::function<ui::Picture()>& decodeHere);
+    DecodeOutcome obtain(const PictureSource& source,
+                         const std::function<ui::Picture()>& decodeHere);
 
     // Queues `source` for the worker unless it is kept or under way.
     void prefetch(PictureSource source);
@@ -94,16 +95,18 @@ public:
     qint64 bytesHeld() const { return m_bytes; }
     int entryCount() const { return int(m_entries.size()); }
     bool holds(const PictureKey& key) const;
+    // The worker is decoding it right now.
+    bool decoding(const PictureKey& key) const;
     // Drops everything kept; work under way is forgotten.
     void clear();
     // Waits until the worker has nothing left; for tests and benchmarks.
     void waitForWorker();
 
     struct Counts {
-        int hits = 0;         // served from what was kept
-        int decodesHere = 0;  // decoded on the calling thread
+        int hits = 0;        // served from what was kept
+        int decodesHere = 0; // decoded on the calling thread
         int workerDecodes = 0;
-        int waits = 0;        // waited for the worker's decode under way
+        int waits = 0; // waited for the worker's decode under way
     };
     const Counts& counts() const { return m_counts; }
     void resetCounts() { m_counts = {}; }

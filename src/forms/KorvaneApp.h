@@ -64,8 +64,12 @@ public:
 signals:
     void readyChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate(const Options& options);
+    void startOpening();
     void wireControllers();
 
     std::unique_ptr<app::SingleInstanceGuard> m_instance;
@@ -81,6 +85,8 @@ private:
     MagnifierController* m_magnifier = nullptr;
     bool m_shouldRun = true;
     bool m_ready = false;
+    bool m_openingQueued = false;
+    bool m_openingStarted = false;
 };
 
 } // namespace korvane::forms

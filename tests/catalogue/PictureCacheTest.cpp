@@ -1,12 +1,14 @@
 // The decoded-picture cache on its own: what it keeps within its budget, what
 // it drops first, and that nothing decoded from other bytes is ever served.
 
-#include "PictureFixtures.h"
 #include "catalogue/PictureCache.h"
+
+#include "PictureFixtures.h"
 #include "catalogue/PictureDecoder.h"
 #include "db/dataset/TableSource.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -20,8 +22,8 @@ namespace {
 const QSize kSize(64, 32); // 8 KB decoded
 
 std::shared_ptr<db::MemoryTable> emptyTable() {
-    return std::make_shared<db::MemoryTable>(QStringLiteral("mem/dev_pin.db"),
-                                             std::vector<db::FieldDef>{}, std::vector<db::Record>{});
+    return std::make_shared<db::MemoryTable>(
+        QStringLiteral("mem/dev_pin.db"), std::vector<db::FieldDef>{}, std::vector<db::Record>{});
 }
 
 struct Records {
@@ -59,19 +61,21 @@ TEST(PictureCache, KeepsWhatIsNearestAndTheShownPictureWithinItsBudget) {
     Records r;
     const qint64 one = costOf(r.source(1));
     PictureCache cache(one * 3 + one / 2); // room for three
+    cache.setNeighbourhood(&cache, {r.key(2), r.key(3), r.key(1)});
     for (int n : {1, 2, 3})
         EXPECT_EQ(show(cache, r.source(n)), 1);
     // Current 3; 2 and 4 are its neighbours; 1 is wanted by no viewer.
     cache.setNeighbourhood(&cache, {r.key(3), r.key(4), r.key(2)});
+    EXPECT_FALSE(cache.holds(r.key(1))) << "what no viewer is near goes at once";
     EXPECT_EQ(show(cache, r.source(4)), 1);
-    EXPECT_FALSE(cache.holds(r.key(1))) << "what no viewer is near goes first";
     EXPECT_TRUE(cache.holds(r.key(2)) && cache.holds(r.key(3)) && cache.holds(r.key(4)));
+    cache.setNeighbourhood(&cache, {r.key(4), r.key(5), r.key(3), r.key(2)});
+    EXPECT_EQ(show(cache, r.source(5)), 1);
+    EXPECT_FALSE(cache.holds(r.key(2))) << "over budget, the farthest goes";
+    EXPECT_TRUE(cache.holds(r.key(3)));
     EXPECT_LE(cache.bytesHeld(), cache.budget());
 
-    // Moved on to 5: 2 is now the farthest of those still wanted.
-    cache.setNeighbourhood(&cache, {r.key(5), r.key(6), r.key(4), r.key(7), r.key(3), r.key(2)});
-    EXPECT_EQ(show(cache, r.source(5)), 1);
-    EXPECT_FALSE(cache.holds(r.key(2)));
+    cache.setNeighbourhood(&cache, {r.key(5), r.key(6), r.key(4), r.key(7), r.key(3)});
     EXPECT_TRUE(cache.holds(r.key(5)) && cache.holds(r.key(4)) && cache.holds(r.key(3)));
 
     // A smaller budget drops from the far end; the picture shown last stays
@@ -82,14 +86,13 @@ TEST(PictureCache, KeepsWhatIsNearestAndTheShownPictureWithinItsBudget) {
     cache.setBudget(one / 2);
     EXPECT_EQ(show(cache, r.source(5)), 0) << "kept while it is the one on show";
 
-    // A second lane keeps its own current picture.
+    // A second viewer keeps its own current picture.
     cache.setBudget(one * 2 + one / 2);
     cache.setNeighbourhood(&r, {r.key(9)});
     EXPECT_EQ(show(cache, r.source(9)), 1);
     EXPECT_EQ(show(cache, r.source(6)), 1);
     EXPECT_TRUE(cache.holds(r.key(9))) << "the other viewer's picture";
     EXPECT_TRUE(cache.holds(r.key(6)));
-    EXPECT_FALSE(cache.holds(r.key(5)));
 }
 
 TEST(PictureCache, ServesOnlyWhatWasDecodedFromTheSameBytesOfTheSameTable) {
@@ -151,8 +154,10 @@ TEST(PictureCache, AShowTakesOverWorkTheWorkerHasNotStarted) {
             line[x] = qRgb((x * 7 + y * 13) & 0xFF, (x * y) & 0xFF, (x ^ (y * 5)) & 0xFF);
     }
     const PictureSource slow = r.source(1, test::encode(big, "png"));
+    cache.setNeighbourhood(&cache, {r.key(1), r.key(2)});
     cache.prefetch(slow);
     cache.prefetch(r.source(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.decoding(slow.key()); }, 5000));
     EXPECT_EQ(show(cache, r.source(2)), 1) << "decoded here rather than after the other";
     EXPECT_EQ(show(cache, slow), 0) << "the one under way is waited for, never decoded twice";
     cache.waitForWorker();

@@ -60,8 +60,11 @@ TEST(PictureCachePages, TheNextModelComesFromTheCacheEitherWay) {
     b.f.clickModelRow(b.f.DBLookupListBox1, 2);
     ASSERT_EQ(b.shown(), bulkColour(2));
     PictureCache& cache = PictureCache::instance();
-    for (auto [k, row] : {std::pair{Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3},
-                          {Qt::Key_Up, 2}, {Qt::Key_Up, 1}}) {
+    for (auto [k, row] : {std::pair{Qt::Key_Down, 3},
+                          {Qt::Key_Down, 4},
+                          {Qt::Key_Up, 3},
+                          {Qt::Key_Up, 2},
+                          {Qt::Key_Up, 1}}) {
         b.idle();
         cache.resetCounts();
         b.key(k);
@@ -89,7 +92,8 @@ TEST(PictureCachePages, ADamagedPicturesErrorIsShownOnceWhenItsModelIsChosen) {
 
     b.key(Qt::Key_Down);
     ASSERT_EQ(b.f.errors.size(), 1);
-    EXPECT_TRUE(b.f.errors.front().startsWith("Cannot read the PNG picture")) << b.f.errors.front().toStdString();
+    EXPECT_TRUE(b.f.errors.front().startsWith("Cannot read the PNG picture"))
+        << b.f.errors.front().toStdString();
     EXPECT_EQ(b.shown(), bulkColour(1)) << "the viewer keeps what it showed";
     b.idle();
     b.key(Qt::Key_Down);
@@ -149,7 +153,7 @@ TEST(PictureCachePages, AnotherCatalogueWithTheSameReferencesShowsItsOwnPictures
     // Same records and BLOB references, other pictures.
     test::CatalogueSpec second = first;
     for (auto& m : second.mediatekModels)
-        m.tp = m.tp.darker(200);
+        m.tp = QColor::fromRgb(255 - m.tp.red(), m.tp.green(), m.tp.blue());
     PageFixture f(second);
     f.chooseMediatekBrand("BULK");
     EXPECT_EQ(test::shownColour(*f.mtpic), second.mediatekModels[0].tp);
