@@ -82,6 +82,9 @@ void BM_BrandPick(benchmark::State& state) {
     static auto* f = new test::PageFixture(twoBrands());
     f->activate();
     f->form->show();
+    // Arg 0: the cache off, every decode made as it was before the cache.
+    catalogue::PictureCache& cache = catalogue::PictureCache::instance();
+    cache.setBudget(state.range(0) ? catalogue::PictureCache::kDefaultBudgetBytes : 0);
     std::vector<double> picks, bare;
     int n = 0;
     for (auto _ : state) {
@@ -106,11 +109,12 @@ void BM_BrandPick(benchmark::State& state) {
     state.counters["pick_med_ms"] = picks[picks.size() / 2] / 1e6;
     state.counters["bare_med_ms"] = bare[bare.size() / 2] / 1e6;
     state.counters["ratio_med"] = picks[picks.size() / 2] / bare[bare.size() / 2];
+    cache.setBudget(catalogue::PictureCache::kDefaultBudgetBytes);
 }
 
 } // namespace
 
-BENCHMARK(BM_BrandPick)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrandPick)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 // Rows 1 and 200 of the list (0-based 0 and 199).
 BENCHMARK(BM_SwitchToTp)->Arg(0)->Arg(199)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchToTpWalkingEveryRecord)

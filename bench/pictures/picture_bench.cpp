@@ -6,6 +6,8 @@
 //   QT_QPA_PLATFORM=offscreen bin/picture_bench
 
 #include "PictureFixtures.h"
+#include "ResidentMemory.h"
+#include "app/Allocator.h"
 #include "catalogue/PictureCache.h"
 #include "catalogue/PictureDecoder.h"
 #include "catalogue/PictureLoaders.h"
@@ -264,6 +266,8 @@ void BM_NextModel(benchmark::State& state) {
         state.SkipWithError("viewer not exposed");
     catalogue::PictureCache& cache = catalogue::PictureCache::instance();
     cache.clear();
+    // range(1) 0: the cache off, every move decodes as it did before it.
+    cache.setBudget(state.range(1) ? catalogue::PictureCache::kDefaultBudgetBytes : 0);
     Query1.open();
 
     std::vector<qint64> moves, decodes;
@@ -293,15 +297,71 @@ void BM_NextModel(benchmark::State& state) {
     state.counters["decode_med_ms"] = decodeMedian;
     state.counters["ratio_med"] = moveMedian / decodeMedian;
     state.counters["misses"] = misses;
-    state.SetLabel(s.format.toStdString());
+    state.SetLabel(s.format.toStdString() + (state.range(1) ? "" : " cache off"));
+    cache.setBudget(catalogue::PictureCache::kDefaultBudgetBytes);
 }
 BENCHMARK(BM_NextModel)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Resident memory while browsing: after the first picture, then after 20, 40
+// and 60 moves at the pace of browsing (decoding ahead included). With
+// range(1) the program's allocator settings are in force (they stay for
+// the rest of the process, so those runs come last).
+void BM_BrowseMemory(benchmark::State& state) {
+    if (state.range(1))
+        app::tuneAllocator();
+    const Sample& s = sample(int(state.range(0)));
+    constexpr int kModels = 61;
+    db::MemoryTableProvider provider;
+    provider.add(QStringLiteral("dev_pin"), modelTable(s, kModels));
+    db::Table Query1;
+    Query1.setTableProvider(&provider);
+    Query1.setTableName(QStringLiteral("dev_pin"));
+    ui::PictureViewer mtpic;
+    QRadioButton risp;
+    QTimer tm2;
+    catalogue::PictureLoaders::Loader row{
+        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, true};
+    catalogue::PictureLoaders loaders({row}, {}, {});
+    loaders.wire();
+    mtpic.resize(712, 426);
+    mtpic.show();
+    if (!QTest::qWaitForWindowExposed(&mtpic))
+        state.SkipWithError("viewer not exposed");
+    catalogue::PictureCache& cache = catalogue::PictureCache::instance();
+    cache.clear();
+    auto settle = [&] {
+        QCoreApplication::processEvents();
+        cache.waitForWorker();
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        Query1.open();
+        settle();
+        const double first = double(test::residentKiB()) / 1024.0;
+        state.counters["at_1_MB"] = first;
+        for (int i = 1; i < kModels; ++i) {
+            Query1.moveTo(i);
+            settle();
+            if (i % 20 == 0)
+                state.counters["growth_" + std::to_string(i) + "_MB"] =
+                    double(test::residentKiB()) / 1024.0 - first;
+        }
+        state.counters["cache_MB"] = double(cache.bytesHeld()) / 1048576.0;
+        Query1.close();
+    }
+    cache.clear();
+    state.SetLabel(s.format.toStdString() + (state.range(1) ? " tuned" : " glibc defaults"));
+}
+BENCHMARK(BM_BrowseMemory)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // One redraw of the shown viewer: empty, a picture first drawn (sampled),

@@ -123,6 +123,8 @@ DecodeOutcome PictureCache::obtain(const PictureSource& source,
 }
 
 void PictureCache::prefetch(PictureSource source) {
+    if (m_budget <= 0)
+        return; // nothing could be kept
     const PictureKey key = source.key();
     if (find(source) || m_jobs.count(key))
         return;

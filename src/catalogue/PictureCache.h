@@ -90,6 +90,7 @@ public:
     // lies farthest from a lane's current picture.
     void setNeighbourhood(const void* lane, std::vector<PictureKey> nearestFirst);
 
+    // Zero turns the cache off: nothing is kept or decoded ahead.
     void setBudget(qint64 bytes);
     qint64 budget() const { return m_budget; }
     qint64 bytesHeld() const { return m_bytes; }

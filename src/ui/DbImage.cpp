@@ -69,8 +69,13 @@ void DbImage::refresh() {
                 std::unique_ptr<QIODevice> stream = ds->createBlobStream(m_field);
                 if (stream) {
                     const QByteArray bytes = stream->read(kMaxPictureBytes + 1);
-                    if (bytes.size() <= kMaxPictureBytes)
-                        shown = decode(bytes);
+                    if (bytes.size() <= kMaxPictureBytes) {
+                        if (bytes != m_decodedBytes || m_decodedBytes.isNull()) {
+                            m_decoded = decode(bytes);
+                            m_decodedBytes = bytes;
+                        }
+                        shown = m_decoded;
+                    }
                 }
             }
         } catch (...) {

@@ -45,6 +45,10 @@ private:
     SourceBinding m_binding;
     QString m_field;
     QImage m_image;
+    // The last bytes decoded and their picture: a brand choice moves and
+    // reopens the list dataset several times over the same record.
+    QByteArray m_decodedBytes;
+    QImage m_decoded;
     ClickRule m_click;
 };
 
