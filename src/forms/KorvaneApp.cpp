@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
 #include "forms/Form1.h"
 #include "forms/Form1Shell.h"
@@ -94,12 +95,15 @@ void KorvaneApp::FormCreate(const Options& options) {
     f.Timer1->start();
     // The opening need not wait longer than for the splash to be on screen.
     f.Panel10->installEventFilter(this);
+    // Its pictures are decoded meanwhile.
+    m_openingAhead = std::make_unique<catalogue::OpeningAhead>();
 }
 
 void KorvaneApp::startOpening() {
     if (std::exchange(m_openingStarted, true))
         return;
     app::guard(m_form.get(), [this] { Timer1Timer(); });
+    m_openingAhead.reset();
 }
 
 bool KorvaneApp::eventFilter(QObject* watched, QEvent* event) {

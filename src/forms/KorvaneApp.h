@@ -11,6 +11,9 @@
 namespace korvane::app {
 class SingleInstanceGuard;
 }
+namespace korvane::catalogue {
+class OpeningAhead;
+}
 namespace korvane::tools {
 class Blinker;
 class ModelInfo;
@@ -85,6 +88,7 @@ private:
     MagnifierController* m_magnifier = nullptr;
     bool m_shouldRun = true;
     bool m_ready = false;
+    std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
     bool m_openingQueued = false;
     bool m_openingStarted = false;
 };
