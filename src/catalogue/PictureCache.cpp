@@ -7,6 +7,12 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace korvane::catalogue {
 
@@ -22,6 +28,17 @@ qint64 costOf(const QByteArray& bytes, const DecodeOutcome& outcome) {
 bool sameOwner(const std::weak_ptr<const db::TableSource>& a,
                const std::shared_ptr<const db::TableSource>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// Work ahead must not hold up what is shown now: where the two meet on one
+// core, the GUI thread goes first. A lower share, never a stop, so a show
+// waiting for a decode under way is not starved.
+void yieldToTheGuiThread() {
+#if defined(__linux__)
+    thread_local bool done = false;
+    if (!std::exchange(done, true))
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
+#endif
 }
 
 } // namespace
@@ -132,6 +149,7 @@ void PictureCache::prefetch(PictureSource source) {
     job->source = std::move(source);
     m_jobs.emplace(key, job);
     m_worker.start([this, job] {
+        yieldToTheGuiThread();
         int queued = Job::Queued;
         if (!job->state.compare_exchange_strong(queued, Job::Running))
             return;
