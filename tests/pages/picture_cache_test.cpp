@@ -3,7 +3,11 @@
 // and not before, and no picture of another record, brand or catalogue is
 // ever shown while work for the old one is still under way.
 #include "PageFixture.h"
+#include "app/StagedOpening.h"
+#include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureCache.h"
+#include "catalogue/PictureDecoder.h"
+#include "db/dataset/TableSource.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureViewer.h"
@@ -175,6 +179,51 @@ TEST(PictureCachePages, BrowsingStaysWithinTheBudget) {
         EXPECT_LE(cache.bytesHeld(), cache.budget());
     }
     EXPECT_GE(cache.entryCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The staged opening with its first pictures handed to the worker beforehand:
+// the same pictures end up shown, none is decoded a second time, and a damaged
+// first picture still stops the opening at its step with its own message.
+TEST(PictureCachePages, TheOpeningShowsWhatWasDecodedAheadAndStillMeetsADamagedPicture) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "good");
+        test::CatalogueSpec spec = test::bulkCatalogue(3, {64, 48});
+        if (damaged)
+            spec.mediatekModels[0].tp = test::kDamaged;
+        PageFixture f(spec);
+        f.activate();
+        for (db::Dataset* ds : f.datasets->all())
+            ds->close();
+        db::setDefaultTableProvider(&f.tables);
+        PictureCache& cache = PictureCache::instance();
+        cache.clear();
+        cache.resetCounts();
+        QString error;
+        {
+            catalogue::OpeningAhead ahead;
+            cache.waitForWorker();
+            try {
+                app::StagedOpening(*f.datasets, {{}, [] {}, [] {}}).run();
+            } catch (const catalogue::PictureError& e) {
+                error = e.message();
+            }
+        }
+        db::setDefaultTableProvider(nullptr);
+        EXPECT_EQ(cache.counts().decodesHere, 0) << "every first picture came from the worker";
+        if (damaged) {
+            EXPECT_TRUE(error.startsWith("Cannot read the PNG picture")) << error.toStdString();
+            EXPECT_TRUE(f.datasets->Table2->isActive());
+            EXPECT_FALSE(f.datasets->Table5->isActive()) << "the opening stops at that step";
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_TRUE(f.datasets->Query5->isActive());
+            EXPECT_EQ(test::shownColour(*f.mtpic), bulkColour(0)) << "Table2's first record";
+        }
+    }
 }
 
 } // namespace
