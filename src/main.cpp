@@ -1,3 +1,4 @@
+#include "app/Allocator.h"
 #include "app/ErrorBoundary.h"
 #include "forms/KorvaneApp.h"
 
@@ -5,6 +6,7 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    korvane::app::tuneAllocator();
     QApplication app(argc, argv);
     korvane::forms::setUpApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/layout/icon.png")));

@@ -6,6 +6,9 @@
 //   QT_QPA_PLATFORM=offscreen bin/picture_bench
 
 #include "PictureFixtures.h"
+#include "ResidentMemory.h"
+#include "app/Allocator.h"
+#include "catalogue/PictureCache.h"
 #include "catalogue/PictureDecoder.h"
 #include "catalogue/PictureLoaders.h"
 #include "db/dataset/TableSource.h"
@@ -101,13 +104,13 @@ const Sample& sample(int kind) {
     return samples[kind];
 }
 
-// Two model records holding the picture, so every click is a real move.
-std::shared_ptr<db::MemoryTable> modelTable(const Sample& s) {
+// Model records holding the picture, so every click is a real move.
+std::shared_ptr<db::MemoryTable> modelTable(const Sample& s, quint32 records = 2) {
     const std::vector<db::FieldDef> fields = {{QStringLiteral("Pic"), db::FieldType::Graphic, 10},
                                               {QStringLiteral("Type"), db::FieldType::Alpha, 1}};
     std::vector<db::Record> rows;
     QHash<quint32, QByteArray> blobs;
-    for (quint32 key = 1; key <= 2; ++key) {
+    for (quint32 key = 1; key <= records; ++key) {
         db::BlobRef ref;
         ref.offset = key;
         ref.length = quint32(s.bytes.size());
@@ -180,12 +183,11 @@ void BM_ClickToScreen(benchmark::State& state) {
     ui::PictureViewer mtpic;
     QRadioButton risp;
     QTimer tm2;
-    catalogue::PictureLoaders::Components c;
-    c.Query1 = &Query1;
-    c.mtpic = &mtpic;
-    c.risp = &risp;
-    c.tm2 = &tm2;
-    catalogue::PictureLoaders loaders(c, {});
+    // Every click a cache miss, with nothing decoded ahead: what a move to a
+    // model far from the last one costs.
+    catalogue::PictureLoaders::Loader row{
+        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, false};
+    catalogue::PictureLoaders loaders({row}, {}, {});
     loaders.wire();
     mtpic.resize(712, 426);
     mtpic.show();
@@ -201,6 +203,7 @@ void BM_ClickToScreen(benchmark::State& state) {
             decodes.push_back(bare.wall);
             decodesCpu.push_back(bare.cpu);
             keptCpu.push_back(timed([&] { bareDecode(s, &kept); }).cpu);
+            catalogue::PictureCache::instance().clear();
             const quint64 paints = mtpic.paintCount();
             const Span click = timed([&] { Query1.moveTo((i + 1) % 2); });
             if (mtpic.paintCount() == paints)
@@ -237,6 +240,128 @@ BENCHMARK(BM_ClickToScreen)
     ->Arg(3)
     ->Iterations(1)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The next model at the pace of browsing: the user looks at each picture
+// for a while (the worker decodes the neighbours meanwhile), then moves on.
+// Timed from the move to the picture painted, against the bare decode.
+void BM_NextModel(benchmark::State& state) {
+    const Sample& s = sample(int(state.range(0)));
+    constexpr int kModels = 60;
+    db::MemoryTableProvider provider;
+    provider.add(QStringLiteral("dev_pin"), modelTable(s, kModels));
+    db::Table Query1;
+    Query1.setTableProvider(&provider);
+    Query1.setTableName(QStringLiteral("dev_pin"));
+    ui::PictureViewer mtpic;
+    QRadioButton risp;
+    QTimer tm2;
+    catalogue::PictureLoaders::Loader row{
+        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, true};
+    catalogue::PictureLoaders loaders({row}, {}, {});
+    loaders.wire();
+    mtpic.resize(712, 426);
+    mtpic.show();
+    if (!QTest::qWaitForWindowExposed(&mtpic))
+        state.SkipWithError("viewer not exposed");
+    catalogue::PictureCache& cache = catalogue::PictureCache::instance();
+    cache.clear();
+    // range(1) 0: the cache off, every move decodes as it did before it.
+    cache.setBudget(state.range(1) ? catalogue::PictureCache::kDefaultBudgetBytes : 0);
+    Query1.open();
+
+    std::vector<qint64> moves, decodes;
+    int misses = 0;
+    for (auto _ : state) {
+        for (int i = 1; i < kModels; ++i) {
+            // Looking at the picture: the event loop is free.
+            QCoreApplication::processEvents();
+            cache.waitForWorker();
+            QCoreApplication::processEvents();
+            decodes.push_back(timed([&] { bareDecode(s); }).wall);
+            cache.resetCounts();
+            const quint64 paints = mtpic.paintCount();
+            // Down to the end of the list, then back up.
+            const int to = i < kModels / 2 ? i : kModels - 1 - i;
+            moves.push_back(timed([&] { Query1.moveTo(to); }).wall);
+            if (mtpic.paintCount() == paints)
+                state.SkipWithError("the move did not paint");
+            misses += cache.counts().decodesHere;
+        }
+        state.SetIterationTime(double(std::accumulate(moves.begin(), moves.end(), qint64(0))) /
+                               1e9);
+    }
+    const double moveMedian = percentile(moves, 0.5), decodeMedian = percentile(decodes, 0.5);
+    state.counters["next_med_ms"] = moveMedian;
+    state.counters["next_p95_ms"] = percentile(moves, 0.95);
+    state.counters["decode_med_ms"] = decodeMedian;
+    state.counters["ratio_med"] = moveMedian / decodeMedian;
+    state.counters["misses"] = misses;
+    state.SetLabel(s.format.toStdString() + (state.range(1) ? "" : " cache off"));
+    cache.setBudget(catalogue::PictureCache::kDefaultBudgetBytes);
+}
+BENCHMARK(BM_NextModel)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Resident memory while browsing: after the first picture, then after 20, 40
+// and 60 moves at the pace of browsing (decoding ahead included). With
+// range(1) the program's allocator settings are in force (they stay for
+// the rest of the process, so those runs come last).
+void BM_BrowseMemory(benchmark::State& state) {
+    if (state.range(1))
+        app::tuneAllocator();
+    const Sample& s = sample(int(state.range(0)));
+    constexpr int kModels = 61;
+    db::MemoryTableProvider provider;
+    provider.add(QStringLiteral("dev_pin"), modelTable(s, kModels));
+    db::Table Query1;
+    Query1.setTableProvider(&provider);
+    Query1.setTableName(QStringLiteral("dev_pin"));
+    ui::PictureViewer mtpic;
+    QRadioButton risp;
+    QTimer tm2;
+    catalogue::PictureLoaders::Loader row{
+        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, true};
+    catalogue::PictureLoaders loaders({row}, {}, {});
+    loaders.wire();
+    mtpic.resize(712, 426);
+    mtpic.show();
+    if (!QTest::qWaitForWindowExposed(&mtpic))
+        state.SkipWithError("viewer not exposed");
+    catalogue::PictureCache& cache = catalogue::PictureCache::instance();
+    cache.clear();
+    auto settle = [&] {
+        QCoreApplication::processEvents();
+        cache.waitForWorker();
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        Query1.open();
+        settle();
+        const double first = double(test::residentKiB()) / 1024.0;
+        state.counters["at_1_MB"] = first;
+        for (int i = 1; i < kModels; ++i) {
+            Query1.moveTo(i);
+            settle();
+            if (i % 20 == 0)
+                state.counters["growth_" + std::to_string(i) + "_MB"] =
+                    double(test::residentKiB()) / 1024.0 - first;
+        }
+        state.counters["cache_MB"] = double(cache.bytesHeld()) / 1048576.0;
+        Query1.close();
+    }
+    cache.clear();
+    state.SetLabel(s.format.toStdString() + (state.range(1) ? " tuned" : " glibc defaults"));
+}
+BENCHMARK(BM_BrowseMemory)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // One redraw of the shown viewer: empty, a picture first drawn (sampled),

@@ -57,7 +57,7 @@ public:
     }
 };
 
-// Prints "ready <ms from launch> <ms of the opening> <resident KB>", or
+// Prints "ready <ms from launch> <ms of the opening> <resident KB> <GUI thread's CPU ms>", or
 // "error <text>" when an error box appears instead, and ends.
 int runChild(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -74,8 +74,11 @@ int runChild(int argc, char** argv) {
     korvane.form().Timer1->installEventFilter(&watch);
     QObject::connect(&korvane, &forms::KorvaneApp::readyChanged, &app, [&] {
         const qint64 now = monotonicNs();
-        std::printf("ready %.3f %.3f %lld\n", double(now - launched) / 1e6,
-                    double(now - watch.tickNs) / 1e6, static_cast<long long>(test::residentKiB()));
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        std::printf("ready %.3f %.3f %lld %.3f\n", double(now - launched) / 1e6,
+                    double(now - watch.tickNs) / 1e6, static_cast<long long>(test::residentKiB()),
+                    double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
@@ -207,7 +210,7 @@ struct Install {
                                       .filter(QRegularExpression(QStringLiteral("^(ready|error)")))
                                       .value(0)
                                       .split(QLatin1Char(' '));
-        if (words.value(0) != QLatin1String("ready") || words.size() != 4) {
+        if (words.value(0) != QLatin1String("ready") || words.size() < 4) {
             s.error =
                 words.join(QLatin1Char(' ')) + QString::fromLocal8Bit(p.readAllStandardError());
             return s;

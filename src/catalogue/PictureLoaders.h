@@ -5,6 +5,7 @@
 // timer; the tick decodes the ISP picture of the record current at tick time,
 // so any number of moves before a tick lead to one decode.
 
+#include "catalogue/PictureCache.h"
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
 #include "ui/EventGuard.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QStringView>
 #include <QTimer>
+#include <unordered_map>
 #include <vector>
 
 namespace korvane::catalogue {
@@ -27,6 +29,7 @@ template <class Source> struct LoaderRow {
     ui::PictureViewer* viewer = nullptr;
     const QAbstractButton* ispSwitch = nullptr; // none: the test-point picture always
     QTimer* timer = nullptr;                    // armed while the switch is on
+    bool browsed = false; // a model list moves it: its neighbours are decoded ahead
 };
 
 template <class Source> struct IspTimerRow {
@@ -63,16 +66,16 @@ public:
     static std::vector<Loader> loaderTable(const Components& c) {
         return {
             {QStringLiteral("Table2AfterScroll"), c.Table2, c.mtpic, c.risp, c.tm1},
-            {QStringLiteral("Query1AfterScroll"), c.Query1, c.mtpic, c.risp, c.tm2},
+            {QStringLiteral("Query1AfterScroll"), c.Query1, c.mtpic, c.risp, c.tm2, true},
             {QStringLiteral("QconAfterScroll"), c.Qcon, c.mtpic, c.risp, c.tm3},
             {QStringLiteral("QoppAfterScroll"), c.Qopp, c.mtpic, c.risp, c.tm4},
             {QStringLiteral("QmthuaAfterScroll"), c.Qmthua, c.mtpic, c.risp, c.tm5},
             {QStringLiteral("Table6AfterScroll"), c.Table6, c.qpic, c.rqisp, c.tmtbl6},
-            {QStringLiteral("Query3AfterScroll"), c.Query3, c.qpic, c.rqisp, c.tmq3},
+            {QStringLiteral("Query3AfterScroll"), c.Query3, c.qpic, c.rqisp, c.tmq3, true},
             {QStringLiteral("QhuaAfterScroll"), c.Qhua, c.qpic, nullptr, nullptr},
             {QStringLiteral("QmiAfterScroll"), c.Qmi, c.qpic, nullptr, nullptr},
-            {QStringLiteral("QlgAfterScroll"), c.Qlg, c.qpic, nullptr, nullptr},
-            {QStringLiteral("QseAfterScroll"), c.Qse, c.qpic, nullptr, nullptr},
+            {QStringLiteral("QlgAfterScroll"), c.Qlg, c.qpic, nullptr, nullptr, true},
+            {QStringLiteral("QseAfterScroll"), c.Qse, c.qpic, nullptr, nullptr, true},
             {QStringLiteral("QvivAfterScroll"), c.Qviv, c.qpic, nullptr, nullptr},
         };
     }
@@ -128,12 +131,18 @@ public:
         }
         ShowRecordPicture(*row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
                           *row.viewer, m_sync);
+        aheadOf(row.browsed ? row.dataset : nullptr, row.viewer, PictureFields::testPoint(),
+                PictureCodes::typeCodes());
     }
 
     // The tick body: idle first, so an error is reported once and never repeats.
     void tick(const IspTimer& row) const {
         row.timer->stop();
         ShowRecordPicture(*row.dataset, PictureFields::isp(), *row.codes, *row.viewer, m_sync);
+        bool browsed = false;
+        for (const Loader& l : m_loaders)
+            browsed = browsed || (l.dataset == row.dataset && l.browsed);
+        aheadOf(browsed ? row.dataset : nullptr, row.viewer, PictureFields::isp(), *row.codes);
     }
 
     const Loader* loader(QStringView name) const { return find(m_loaders, name); }
@@ -183,6 +192,70 @@ public:
     }
 
 private:
+    // What a viewer showed last; its neighbours are decoded ahead once the
+    // event loop is free, so a run of moves asks only for the last one's.
+    struct Ahead {
+        Source* dataset = nullptr;
+        const PictureFields* fields = nullptr;
+        const PictureCodes* codes = nullptr;
+        qint64 lastRow = -1;
+        bool armed = false;
+    };
+
+    void aheadOf(Source* dataset, ui::PictureViewer* viewer, const PictureFields& fields,
+                 const PictureCodes& codes) const {
+        if constexpr (requires(const Source& s) { s.createBlobStreamAt(0, QString()); }) {
+            Ahead& a = m_ahead[viewer];
+            a.dataset = dataset;
+            a.fields = &fields;
+            a.codes = &codes;
+            if (!dataset || a.armed)
+                return;
+            a.armed = true;
+            QTimer::singleShot(0, &m_context, [this, viewer] { decodeAhead(viewer); });
+        }
+    }
+
+    void decodeAhead(ui::PictureViewer* viewer) const {
+        if constexpr (requires(const Source& s) { s.createBlobStreamAt(0, QString()); }) {
+            Ahead& a = m_ahead[viewer];
+            a.armed = false;
+            Source* dataset = a.dataset;
+            if (!dataset || !dataset->isActive() || dataset->recNo() < 0)
+                return;
+            const qint64 at = dataset->recNo(), count = dataset->recordCount();
+            const qint64 dir = at > 0 && at < a.lastRow ? -1 : 1; // a new list starts at its top
+            a.lastRow = at;
+            std::vector<PictureKey> keys;
+            std::vector<PictureSource> wanted;
+            for (const qint64 offset : {qint64(0), dir, -dir, 2 * dir}) {
+                const qint64 r = at + offset;
+                if (r < 0 || r >= count)
+                    continue;
+                try {
+                    const auto kind = a.codes->match(dataset->asStringAt(r, a.fields->code));
+                    if (!kind)
+                        continue;
+                    const auto stream = dataset->createBlobStreamAt(r, a.fields->picture);
+                    if (!stream->ref() || !stream->table())
+                        continue;
+                    PictureSource source{stream->table(), *stream->ref(), *kind, {}};
+                    keys.push_back(source.key());
+                    if (offset != 0 && !PictureCache::instance().holds(source.key())) {
+                        source.bytes = stream->bytes();
+                        wanted.push_back(std::move(source));
+                    }
+                } catch (const std::exception&) {
+                    // The show of that record meets the same error at its moment.
+                }
+            }
+            PictureCache& cache = PictureCache::instance();
+            cache.setNeighbourhood(viewer, std::move(keys));
+            for (PictureSource& source : wanted)
+                cache.prefetch(std::move(source));
+        }
+    }
+
     template <class Row> static const Row* find(const std::vector<Row>& rows, QStringView name) {
         for (const Row& row : rows) {
             if (row.name == name)
@@ -195,6 +268,7 @@ private:
     std::vector<IspTimer> m_timers;
     std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
     SyncBlink m_sync;
+    mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
     QObject m_context; // ends the connections with the loaders
 };
 

@@ -1,13 +1,33 @@
 #include "catalogue/ShowRecordPicture.h"
 
+#include "catalogue/PictureCache.h"
 #include "catalogue/PictureDecoder.h"
+#include "db/dataset/BlobStream.h"
 
 namespace korvane::catalogue {
+
+namespace {
+
+// A stored picture is decoded once and then served from the cache, which
+// keeps a decoding error too and gives it back as if just decoded.
+ui::Picture decodeStored(QIODevice& stream, PictureKind kind) {
+    auto* blob = dynamic_cast<db::BlobStream*>(&stream);
+    if (!blob || !blob->ref() || !blob->table() || !blob->isLoaded())
+        return decodePicture(stream, kind);
+    const PictureSource source{blob->table(), *blob->ref(), kind, blob->bytes()};
+    DecodeOutcome outcome =
+        PictureCache::instance().obtain(source, [&] { return decodePicture(stream, kind); });
+    if (outcome.failed)
+        throw PictureError(outcome.error);
+    return std::move(outcome.picture);
+}
+
+} // namespace
 
 void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
                         const SyncBlink& syncBlinkTimer) {
     {
-        ui::Picture picture = decodePicture(stream, kind);
+        ui::Picture picture = decodeStored(stream, kind);
         viewer.setWallpaper(std::move(picture));
     }
     if (kind == PictureKind::Gif && syncBlinkTimer)

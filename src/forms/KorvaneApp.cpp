@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
 #include "forms/Form1.h"
 #include "forms/Form1Shell.h"
@@ -35,6 +36,7 @@
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QTimer>
+#include <utility>
 
 namespace korvane::forms {
 
@@ -100,9 +102,33 @@ void KorvaneApp::FormCreate(const Options& options) {
         return; // the loop ends at once; nothing is opened
     f.Timer1->setSingleShot(true);
     f.Timer1->setInterval(100);
-    connect(f.Timer1, &QTimer::timeout, this,
-            [this] { app::guard(m_form.get(), [this] { Timer1Timer(); }); });
+    connect(f.Timer1, &QTimer::timeout, this, &KorvaneApp::startOpening);
     f.Timer1->start();
+    // The opening need not wait longer than for the splash to be on screen.
+    f.Panel10->installEventFilter(this);
+    // Its pictures are decoded meanwhile.
+    m_openingAhead = std::make_unique<catalogue::OpeningAhead>();
+}
+
+void KorvaneApp::startOpening() {
+    if (std::exchange(m_openingStarted, true))
+        return;
+    app::guard(m_form.get(), [this] { Timer1Timer(); });
+    m_openingAhead.reset();
+}
+
+bool KorvaneApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == m_form->Panel10 && !m_openingQueued &&
+        m_form->Timer1->isActive()) {
+        m_openingQueued = true;
+        m_form->Panel10->removeEventFilter(this);
+        // Runs once this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (m_form->Timer1->isActive())
+                startOpening();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KorvaneApp::Timer1Timer() {

@@ -11,6 +11,9 @@
 namespace korvane::app {
 class SingleInstanceGuard;
 }
+namespace korvane::catalogue {
+class OpeningAhead;
+}
 namespace korvane::tools {
 class Blinker;
 class ModelInfo;
@@ -68,8 +71,12 @@ public:
 signals:
     void readyChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate(const Options& options);
+    void startOpening();
     void wireControllers();
 
     std::unique_ptr<app::SingleInstanceGuard> m_instance;
@@ -85,6 +92,9 @@ private:
     MagnifierController* m_magnifier = nullptr;
     bool m_shouldRun = true;
     bool m_ready = false;
+    std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
+    bool m_openingQueued = false;
+    bool m_openingStarted = false;
 };
 
 } // namespace korvane::forms

@@ -95,7 +95,7 @@ PictureBox* makeImage(QWidget* parent, const char* name, const QRect& place, con
     image->setStretch(stretch);
     image->setCentred(centred);
     if (!picture.isEmpty())
-        image->setPicture(layoutPicture(picture));
+        image->setLayoutPicture(picture);
     return image;
 }
 

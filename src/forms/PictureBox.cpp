@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace korvane::forms {
 
@@ -11,7 +12,20 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QImage& picture) {
     m_picture = picture;
+    m_pictureName.clear();
     update();
+}
+
+void PictureBox::setLayoutPicture(const QString& name) {
+    m_picture = QImage();
+    m_pictureName = name;
+    update();
+}
+
+const QImage& PictureBox::picture() const {
+    if (!m_pictureName.isEmpty())
+        m_picture = layoutPicture(std::exchange(m_pictureName, QString()));
+    return m_picture;
 }
 
 void PictureBox::setStretch(bool on) {
@@ -25,7 +39,7 @@ void PictureBox::setCentred(bool on) {
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
-    if (m_picture.isNull())
+    if (picture().isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

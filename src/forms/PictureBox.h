@@ -14,7 +14,10 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     void setPicture(const QImage& picture);
-    const QImage& picture() const { return m_picture; }
+    // The picture of the layout set by that name, read when first drawn or
+    // asked for: pictures of panels not yet shown cost nothing at start-up.
+    void setLayoutPicture(const QString& name);
+    const QImage& picture() const;
 
     // Stretched: fills the control, aspect ratio not kept. Otherwise drawn at
     // its own size, centred when `centred`, else at the top left corner.
@@ -32,7 +35,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QImage m_picture;
+    mutable QImage m_picture;
+    mutable QString m_pictureName; // still to be read
     bool m_stretch = false;
     bool m_centred = false;
     bool m_pressed = false;

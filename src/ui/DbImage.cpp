@@ -61,32 +61,44 @@ QImage DbImage::decode(const QByteArray& bytes) {
 }
 
 void DbImage::refresh() {
-    QImage shown;
+    QByteArray bytes;
     db::Dataset* ds = m_binding.source() ? m_binding.source()->dataset() : nullptr;
     if (ds && ds->isActive() && !m_field.isEmpty()) {
         try {
             if (!ds->isNull(m_field)) {
                 std::unique_ptr<QIODevice> stream = ds->createBlobStream(m_field);
                 if (stream) {
-                    const QByteArray bytes = stream->read(kMaxPictureBytes + 1);
-                    if (bytes.size() <= kMaxPictureBytes)
-                        shown = decode(bytes);
+                    bytes = stream->read(kMaxPictureBytes + 1);
+                    if (bytes.size() > kMaxPictureBytes)
+                        bytes = QByteArray();
                 }
             }
         } catch (...) {
-            shown = QImage(); // a damaged record leaves the logo blank
+            bytes = QByteArray(); // a damaged record leaves the logo blank
         }
     }
-    m_image = shown;
+    m_bytes = bytes;
     update();
 }
 
+const QImage& DbImage::image() const {
+    static const QImage none;
+    if (m_bytes.isEmpty())
+        return none;
+    if (m_bytes != m_decodedBytes || m_decodedBytes.isNull()) {
+        m_decoded = decode(m_bytes);
+        m_decodedBytes = m_bytes;
+    }
+    return m_decoded;
+}
+
 void DbImage::paintEvent(QPaintEvent*) {
-    if (m_image.isNull())
+    const QImage& shown = image();
+    if (shown.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_image);
+    painter.drawImage(rect(), shown);
 }
 
 void DbImage::mousePressEvent(QMouseEvent* event) {

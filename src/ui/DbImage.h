@@ -23,8 +23,8 @@ public:
     void setDataField(const QString& field);
     QString dataField() const { return m_field; }
 
-    const QImage& image() const { return m_image; }
-    bool hasPicture() const { return !m_image.isNull(); }
+    const QImage& image() const;
+    bool hasPicture() const { return !image().isNull(); }
 
     // Decodes stored picture bytes: BMP, GIF (first frame), JPEG, PNG by their
     // leading bytes. Null image for anything else or a failed decode.
@@ -44,7 +44,13 @@ private:
 
     SourceBinding m_binding;
     QString m_field;
-    QImage m_image;
+    // The bytes of the record shown; decoded only when drawn or asked for, so
+    // the records a brand choice passes over on its way (the list dataset is
+    // moved, closed and reopened several times) are never decoded.
+    QByteArray m_bytes;
+    // The last bytes decoded and their picture.
+    mutable QByteArray m_decodedBytes;
+    mutable QImage m_decoded;
     ClickRule m_click;
 };
 

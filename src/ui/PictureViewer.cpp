@@ -40,7 +40,23 @@ PictureViewer::PictureViewer(QWidget* parent) : QWidget(parent), m_clock(monoton
 
 PictureViewer::~PictureViewer() = default;
 
+namespace {
+
+// The same decoded frames again, as a cached picture shown twice gives them.
+bool sameFrames(const Picture& a, const Picture& b) {
+    if (a.frames.size() != b.frames.size() || a.frames.empty())
+        return false;
+    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+        if (a.frames[i].cacheKey() != b.frames[i].cacheKey())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void PictureViewer::setWallpaper(Picture picture) {
+    const bool keepScaled = sameFrames(m_picture, picture);
     m_picture = std::move(picture);
     m_frameEnds.clear();
     if (m_picture.frames.size() > 1) {
@@ -52,7 +68,8 @@ void PictureViewer::setWallpaper(Picture picture) {
         }
     }
     m_animationStart = m_clock();
-    dropScaled();
+    if (!keepScaled)
+        dropScaled();
 }
 
 void PictureViewer::setBackground(const QColor& colour) {

@@ -2,6 +2,7 @@
 // streams and the data layer's errors.
 
 #include "PictureFixtures.h"
+#include "catalogue/PictureCache.h"
 #include "catalogue/PictureDecoder.h"
 #include "catalogue/PictureLoaders.h"
 #include "db/dataset/TableSource.h"
@@ -102,12 +103,17 @@ TEST(DatasetPictures, TenMovesWithTheSwitchOnDecodeOnce) {
     cat.Query1.open();
     cat.risp.setChecked(true);
     const int readsBefore = cat.table->blobReads();
+    catalogue::PictureCache& cache = catalogue::PictureCache::instance();
+    cache.resetCounts();
     for (int i = 0; i < 10; ++i)
         cat.Query1.next();                          // the last ones stay on the last record
     EXPECT_EQ(cat.table->blobReads(), readsBefore); // nothing read before the tick
     EXPECT_EQ(shownWidth(cat.mtpic), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.tm2.isActive(); }, 2000));
-    EXPECT_EQ(cat.table->blobReads(), readsBefore + 1);
+    // One ISP picture shown; the neighbours' pictures are read afterwards, to
+    // be decoded ahead.
+    EXPECT_EQ(cache.counts().decodesHere + cache.counts().hits, 1);
+    EXPECT_GE(cat.table->blobReads(), readsBefore + 1);
     EXPECT_EQ(shownWidth(cat.mtpic), 108);
 }
 

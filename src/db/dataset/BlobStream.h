@@ -24,6 +24,9 @@ public:
     bool isLoaded() const { return m_loaded; }
     // The whole value; throws DbError.
     QByteArray bytes();
+    // Where the value lives; no reference for a null value.
+    const std::shared_ptr<const TableSource>& table() const { return m_table; }
+    const std::optional<BlobRef>& ref() const { return m_ref; }
 
     bool isSequential() const override { return false; }
     qint64 size() const override;

@@ -322,6 +322,18 @@ QString Dataset::asStringAt(qint64 row, const QString& field) const {
     return textOf(valueAt(row, field));
 }
 
+std::unique_ptr<BlobStream> Dataset::createBlobStreamAt(qint64 row, const QString& field) const {
+    const Value v = valueAt(row, field);
+    if (isNullValue(v))
+        return std::make_unique<BlobStream>(d->table, std::nullopt);
+    const auto* ref = std::get_if<BlobRef>(&v);
+    if (!ref) {
+        throw DbError(
+            QStringLiteral("%1: field \"%2\" is not a BLOB field").arg(objectName(), field));
+    }
+    return std::make_unique<BlobStream>(d->table, *ref);
+}
+
 void Dataset::setAfterScrollHandler(AfterScrollHandler handler) {
     d->handler = std::move(handler);
 }

@@ -98,6 +98,8 @@ public:
     // Passing row `row` (0-based), for list controls; does not move the cursor.
     Value valueAt(qint64 row, const QString& field) const;
     QString asStringAt(qint64 row, const QString& field) const;
+    // A stream over a BLOB-kind field of passing row `row`, as createBlobStream.
+    std::unique_ptr<BlobStream> createBlobStreamAt(qint64 row, const QString& field) const;
 
     // The dataset's own after-scroll handler (one, like a designer-bound
     // event), run after the afterScroll signal. It may throw.

@@ -1,0 +1,10 @@
+#pragma once
+// Memory allocator settings for a program that makes and drops large pixel
+// buffers all the time.
+
+namespace korvane::app {
+
+// Call first thing in main, before any thread starts.
+void tuneAllocator();
+
+} // namespace korvane::app
