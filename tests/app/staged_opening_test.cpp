@@ -39,8 +39,10 @@ protected:
     void TearDown() override { db::setDefaultTableProvider(nullptr); }
 
     app::StagedOpening::Hooks hooks() {
-        return {[this](const QString& t) { log << t; }, [this] { log << QStringLiteral("PM"); },
-                [this] { log << QStringLiteral("alias"); }};
+        return {[this](const QString& t) { log << t; },
+                [this] { log << QStringLiteral("PM"); },
+                [this] { log << QStringLiteral("alias"); },
+                {}};
     }
 
     db::MemoryTableProvider provider;
