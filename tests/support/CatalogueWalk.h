@@ -1,8 +1,8 @@
 #pragma once
 // Visits every brand and model of both pages of the assembled program through
-// its controls, as a user would: the page tab, the brand box (the first brand
-// picked from its list, the others stepped to with the arrow key), the model
-// list by keyboard, and the TP/ISP switch where the brand offers it. Each
+// its controls, as a user would: the page tab, the brand box (each brand
+// picked from its drop-down list), a click on each row of the model list, and
+// the TP/ISP switch where the brand offers it. Each
 // record move is reported once its picture has been shown, deferred ISP
 // decodes included.
 
@@ -66,10 +66,7 @@ private:
         db::Dataset* brands = qualcomm ? m_f.datasets->Query5 : m_f.datasets->Query4;
         const qint64 n = std::min(brands->isActive() ? brands->recordCount() : 0, m_limits.brands);
         for (qint64 row = 0; row < n; ++row) {
-            if (row == 0)
-                box->pickRow(0);
-            else
-                QTest::keyClick(box, Qt::Key_Down);
+            box->pickRow(row);
             settle();
             WalkStep step{qualcomm, row, false, false, nullptr};
             models(step, visit);
