@@ -122,10 +122,11 @@ TEST(DatasetPictures, AStorageFailureIsTheDataLayersErrorAndChangesNothing) {
     ASSERT_EQ(cat.errors.size(), 1u);
     EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 8 not found");
     EXPECT_EQ(shownWidth(cat.mtpic), 1);
-    // With the switch off the error reaches the code that moved, and the move
-    // stands.
+    // With the switch off the error is shown at the move, and the move stands.
     cat.risp.setChecked(false);
-    EXPECT_THROW(cat.Query1.moveTo(5), db::DbError);
+    EXPECT_NO_THROW(cat.Query1.moveTo(5));
+    ASSERT_EQ(cat.errors.size(), 2u);
+    EXPECT_EQ(cat.errors.back(), "mem/dev_pin.db: BLOB 11 not found");
     EXPECT_EQ(cat.Query1.recNo(), 5);
     EXPECT_EQ(shownWidth(cat.mtpic), 1);
     cat.Query1.moveTo(2);
@@ -136,12 +137,9 @@ TEST(DatasetPictures, AnUnreadablePictureIsAnErrorWhateverItsCode) {
     Catalogue cat;
     cat.Query1.open();
     cat.Query1.moveTo(1);
-    try {
-        cat.Query1.moveTo(6);
-        ADD_FAILURE() << "no error";
-    } catch (const db::DbError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("mem/dev_pin.db: BLOB 13 not found"));
-    }
+    cat.Query1.moveTo(6);
+    ASSERT_EQ(cat.errors.size(), 1u);
+    EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 13 not found");
     EXPECT_EQ(cat.Query1.recNo(), 6);
     EXPECT_EQ(shownWidth(cat.mtpic), 2);
 }

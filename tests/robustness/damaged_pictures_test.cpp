@@ -230,9 +230,7 @@ QString expectedError(const Batch& batch, const catalogue::CatalogueDatasets& d,
                          codes->match(code));
 }
 
-// Disabled until a damaged first model no longer cuts the brand choice short
-// before the model list is bound to the chosen brand (see the Qualcomm page).
-TEST(DamagedPictures, DISABLED_EveryBrandAndModelStaysReachableAndEachDamagedOneSaysSoOnce) {
+TEST(DamagedPictures, EveryBrandAndModelStaysReachableAndEachDamagedOneSaysSoOnce) {
     int argc = 1;
     char arg0[] = "damaged_pictures_test";
     char* argv[] = {arg0, nullptr};
