@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Long fuzzing runs of the three libFuzzer targets, from the seed corpora and
+# Long fuzzing runs of the four libFuzzer targets, from the seed corpora and
 # a kept working corpus (build/asan/fuzz-long), one target after the other.
 #
 #   bash scripts/fuzz.sh                 # 4,000,000 runs of each target
@@ -12,12 +12,12 @@ cd "$(dirname "$0")/.."
 
 runs=${RUNS:-4000000}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(paradox_reader picture alias_config)
+[ ${#targets[@]} -gt 0 ] || targets=(paradox_reader picture alias_config data_folder)
 
 if [ -z "${KORVANE_SKIP_DEPS:-}" ]; then bash scripts/deps.sh; fi
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target paradox_reader_fuzz picture_fuzz alias_config_fuzz \
-    paradox_fuzz_seeds more_fuzz_seeds
+    data_folder_fuzz paradox_fuzz_seeds more_fuzz_seeds data_folder_fuzz_seeds
 
 bin=build/asan/bin
 work=build/asan/fuzz-long
@@ -29,6 +29,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 "$bin/paradox_fuzz_seeds" "$work/seeds-paradox" >/dev/null
 "$bin/more_fuzz_seeds" "$work/seeds-more" >/dev/null
+"$bin/data_folder_fuzz_seeds" build/asan/resources/demo/manifest.json "$work/seeds-data-folder" \
+    >/dev/null
 
 for t in "${targets[@]}"; do
     case $t in
@@ -38,6 +40,8 @@ for t in "${targets[@]}"; do
         # Every input is saved and synced as the program saves it; on tmpfs
         # the sync costs nothing.
         if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi ;;
+    # A whole catalogue folder, started and walked: the slowest per run.
+    data_folder) seeds=$work/seeds-data-folder max_len=262144 ;;
     *) echo "unknown target: $t" >&2; exit 2 ;;
     esac
     corpus=$work/corpus-$t

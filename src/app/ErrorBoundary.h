@@ -3,6 +3,8 @@
 // body through guard(). An error stops the body at the failing step, is shown
 // in a modal error box with its own message, and the program goes on.
 
+#include "ui/EventGuard.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,14 +30,18 @@ void reportError(QWidget* parent, const QString& message);
 // The message of the exception being handled; call only inside a catch.
 QString currentErrorMessage();
 
-// Runs `body`; returns false when it ended with an error (already reported).
+// Runs `body` as one piece of work (see ui::EventScope); returns false when
+// it ended with an error (already reported).
 template <typename F> bool guard(QWidget* parent, F&& body) noexcept {
+    const ui::EventScope scope;
     try {
         std::forward<F>(body)();
         return true;
     } catch (...) {
         try {
-            reportError(parent, currentErrorMessage());
+            const QString message = currentErrorMessage();
+            if (ui::EventScope::firstShowing(message))
+                reportError(parent, message);
         } catch (...) {
             // Reporting must never take the program down.
         }

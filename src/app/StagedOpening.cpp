@@ -1,6 +1,7 @@
 #include "app/StagedOpening.h"
 
 #include "app/CatalogueAlias.h"
+#include "app/ErrorBoundary.h"
 #include "catalogue/CatalogueDatasets.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,26 @@ void StagedOpening::pendingEvents() {
         QCoreApplication::processEvents();
 }
 
+// Opening a non-empty dataset shows its first record's picture. An error once
+// the dataset is open belongs to that record, not to the catalogue: it is
+// shown and the opening goes on.
+void StagedOpening::open(db::Dataset& dataset) {
+    try {
+        dataset.open();
+    } catch (...) {
+        if (!dataset.isActive())
+            throw;
+        const QString message = currentErrorMessage();
+        if (m_reported.contains(message))
+            return; // several datasets may stand on the same record
+        m_reported << message;
+        if (m_hooks.reportError)
+            m_hooks.reportError(message);
+        else
+            reportError(nullptr, message);
+    }
+}
+
 void StagedOpening::run() {
     if (m_hooks.ensureAlias)
         m_hooks.ensureAlias();
@@ -80,7 +101,7 @@ void StagedOpening::run() {
                 table->setTableName(QString::fromLatin1(opening.table));
                 table->setIndexFieldNames(QString::fromLatin1(opening.index));
             }
-            dataset->open();
+            open(*dataset);
         }
         if (m_hooks.setProgress)
             m_hooks.setProgress(kInitializationText + QString::fromLatin1(step.percent));

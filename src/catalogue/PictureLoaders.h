@@ -150,44 +150,45 @@ public:
     const std::vector<Loader>& loaders() const { return m_loaders; }
     const std::vector<IspTimer>& ispTimers() const { return m_timers; }
 
-    // Runs a handler by its name ("Query1AfterScroll", "tm2Timer"); false when
-    // there is no such handler.
+    // Runs a handler by its name ("Query1AfterScroll", "tm2Timer") as its event
+    // or timeout would, errors included; false when there is no such handler.
     bool run(QStringView name) const {
         if (const Loader* row = loader(name)) {
-            afterScroll(*row);
+            report(row->viewer, [this, row] { afterScroll(*row); });
             return true;
         }
         if (const IspTimer* row = ispTimer(name)) {
-            tick(*row);
+            report(row->viewer, [this, row] { tick(*row); });
             return true;
         }
         return false;
     }
 
-    // Binds every loader to its dataset's after-scroll event (errors go back to
-    // the code that moved the record) and every tick to its timer. A tick has
-    // no caller to report to: it runs through `boundary`, by default the
-    // controls' event guard, which shows the error once.
+    // Binds every loader to its dataset's after-scroll event and every tick to
+    // its timer. Their errors run through `boundary`, by default the controls'
+    // event guard, which shows each message once per user action. A loader's
+    // error belongs to the record, not to the operation that moved to it: the
+    // brand choice, switch or search that moved goes on, so one damaged
+    // picture never leaves a brand's models out of reach.
     void wire(Boundary boundary = {}) {
+        m_boundary = std::move(boundary);
         for (const Loader& row : m_loaders) {
             if (!row.dataset)
                 continue;
+            const auto loader = [this, &row] {
+                report(row.viewer, [this, &row] { afterScroll(row); });
+            };
             if constexpr (requires { row.dataset->setAfterScrollHandler([](Source*) {}); }) {
-                row.dataset->setAfterScrollHandler([this, &row](Source*) { afterScroll(row); });
+                row.dataset->setAfterScrollHandler([loader](Source*) { loader(); });
                 m_handled.emplace_back(row.dataset);
             } else
-                QObject::connect(row.dataset, &Source::afterScroll, &m_context,
-                                 [this, &row] { afterScroll(row); });
+                QObject::connect(row.dataset, &Source::afterScroll, &m_context, loader);
         }
         for (const IspTimer& row : m_timers) {
             if (!row.timer)
                 continue;
-            QObject::connect(row.timer, &QTimer::timeout, &m_context, [this, &row, boundary] {
-                if (boundary)
-                    boundary([this, &row] { tick(row); });
-                else
-                    ui::runEvent(row.viewer, [this, &row] { tick(row); });
-            });
+            QObject::connect(row.timer, &QTimer::timeout, &m_context,
+                             [this, &row] { report(row.viewer, [this, &row] { tick(row); }); });
         }
     }
 
@@ -254,24 +255,31 @@ private:
             for (PictureSource& source : wanted)
                 cache.prefetch(std::move(source));
         }
-    }
-
-    template <class Row> static const Row* find(const std::vector<Row>& rows, QStringView name) {
-        for (const Row& row : rows) {
-            if (row.name == name)
-                return &row;
+        template <class F> void report(ui::PictureViewer * viewer, F body) const {
+            if (m_boundary)
+                m_boundary(body);
+            else
+                ui::runEvent(viewer, body);
         }
-        return nullptr;
-    }
 
-    std::vector<Loader> m_loaders;
-    std::vector<IspTimer> m_timers;
-    std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
-    SyncBlink m_sync;
-    mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
-    QObject m_context; // ends the connections with the loaders
-};
+        template <class Row>
+        static const Row* find(const std::vector<Row>& rows, QStringView name) {
+            for (const Row& row : rows) {
+                if (row.name == name)
+                    return &row;
+            }
+            return nullptr;
+        }
 
-using PictureLoaders = BasicPictureLoaders<db::Dataset>;
+        std::vector<Loader> m_loaders;
+        std::vector<IspTimer> m_timers;
+        std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
+        SyncBlink m_sync;
+        mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
+        Boundary m_boundary;
+        QObject m_context; // ends the connections with the loaders
+    };
+
+    using PictureLoaders = BasicPictureLoaders<db::Dataset>;
 
 } // namespace korvane::catalogue

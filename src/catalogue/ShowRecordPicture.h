@@ -46,14 +46,15 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
         return;
     }
     const auto stream = dataset.createBlobStream(pictureField);
+    // A stream that reads its bytes lazily reports a storage failure here, as
+    // the data layer's own error, before the code is looked at: a picture that
+    // cannot be read is never silent, whatever its code.
+    if constexpr (requires { stream->load(); })
+        stream->load();
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
-    if (kind) {
-        // A stream that reads its bytes lazily reports a storage failure as
-        // the data layer's own error, before the decoder sees a short read.
-        if constexpr (requires { stream->load(); })
-            stream->load();
+    if (kind)
         showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
-    } else
+    else
         viewer.updateDisplay();
 }
 

@@ -135,7 +135,10 @@ void KorvaneApp::Timer1Timer() {
     TForm1& f = *m_form;
     f.Timer1->stop();
     app::StagedOpening opening(*f.datasets,
-                               {[&f](const QString& text) { f.Label27->setText(text); }, {}, {}});
+                               {[&f](const QString& text) { f.Label27->setText(text); },
+                                {},
+                                {},
+                                [&f](const QString& message) { app::reportError(&f, message); }});
     opening.run();
 
     f.DBLookupComboBox1->setKeyValue(db::Value(qint64(0)));

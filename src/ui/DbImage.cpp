@@ -67,11 +67,10 @@ void DbImage::refresh() {
         try {
             if (!ds->isNull(m_field)) {
                 std::unique_ptr<QIODevice> stream = ds->createBlobStream(m_field);
-                if (stream) {
-                    bytes = stream->read(kMaxPictureBytes + 1);
-                    if (bytes.size() > kMaxPictureBytes)
-                        bytes = QByteArray();
-                }
+                // The size first: a read of the limit would allocate the
+                // whole limit for every logo.
+                if (stream && stream->size() <= kMaxPictureBytes)
+                    bytes = stream->readAll();
             }
         } catch (...) {
             bytes = QByteArray(); // a damaged record leaves the logo blank

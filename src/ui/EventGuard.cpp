@@ -2,6 +2,7 @@
 
 #include "db/paradox/ParadoxTypes.h"
 
+#include <QStringList>
 #include <QtGlobal>
 #include <exception>
 
@@ -12,7 +13,32 @@ EventErrorHandler& handlerSlot() {
     static EventErrorHandler handler;
     return handler;
 }
+
+// GUI thread only, like every event.
+int scopeDepth = 0;
+QStringList& shownInScope() {
+    static QStringList shown;
+    return shown;
+}
 } // namespace
+
+EventScope::EventScope() noexcept {
+    ++scopeDepth;
+}
+
+EventScope::~EventScope() {
+    if (--scopeDepth == 0)
+        shownInScope().clear();
+}
+
+bool EventScope::firstShowing(const QString& message) {
+    if (scopeDepth == 0)
+        return true;
+    if (shownInScope().contains(message))
+        return false;
+    shownInScope() << message;
+    return true;
+}
 
 void setEventErrorHandler(EventErrorHandler handler) {
     handlerSlot() = std::move(handler);
@@ -23,6 +49,11 @@ void reportEventError(QWidget* where, const QString& message) {
         handlerSlot()(where, message);
     else
         qWarning("%s", qPrintable(message));
+}
+
+void reportEventErrorOnce(QWidget* where, const QString& message) {
+    if (EventScope::firstShowing(message))
+        reportEventError(where, message);
 }
 
 QString currentExceptionMessage() {

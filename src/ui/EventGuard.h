@@ -3,6 +3,11 @@
 // see an exception. A control runs the work of a mouse or key event (dataset
 // moves, click events) through runEvent(): an error ends that work at the
 // failing step and goes to the installed handler; the program goes on.
+//
+// Within one piece of work (the outermost runEvent or app::guard), each
+// distinct message is shown once: a handler that passes the same damaged
+// record several times (opening, refiltering, a re-selection walk) gives one
+// box, not one per pass.
 
 #include <QString>
 #include <QWidget>
@@ -16,15 +21,32 @@ using EventErrorHandler = std::function<void(QWidget* where, const QString& mess
 // The application installs its error box here; the default writes a warning.
 void setEventErrorHandler(EventErrorHandler handler);
 void reportEventError(QWidget* where, const QString& message);
+// Reports through reportEventError() unless the running work showed the same
+// message already.
+void reportEventErrorOnce(QWidget* where, const QString& message);
+
+// Marks the extent of one piece of work; nests.
+class EventScope {
+public:
+    EventScope() noexcept;
+    ~EventScope();
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+    // False when the running work has shown `message` already; records it
+    // otherwise. Outside any work always true.
+    static bool firstShowing(const QString& message);
+};
 // The message of the exception being handled; call only inside a catch.
 QString currentExceptionMessage();
 
 template <typename F> void runEvent(QWidget* where, F&& body) noexcept {
+    const EventScope scope;
     try {
         std::forward<F>(body)();
     } catch (...) {
         try {
-            reportEventError(where, currentExceptionMessage());
+            reportEventErrorOnce(where, currentExceptionMessage());
         } catch (...) {
             // Reporting must never take the program down.
         }

@@ -39,8 +39,10 @@ protected:
     void TearDown() override { db::setDefaultTableProvider(nullptr); }
 
     app::StagedOpening::Hooks hooks() {
-        return {[this](const QString& t) { log << t; }, [this] { log << QStringLiteral("PM"); },
-                [this] { log << QStringLiteral("alias"); }};
+        return {[this](const QString& t) { log << t; },
+                [this] { log << QStringLiteral("PM"); },
+                [this] { log << QStringLiteral("alias"); },
+                {}};
     }
 
     db::MemoryTableProvider provider;
@@ -128,6 +130,32 @@ TEST_F(StagedOpeningTest, AFailingStepStopsTheSequenceWithTheStorageMessage) {
     const qsizetype stop = kExpected.indexOf(QStringLiteral("open Table5"));
     EXPECT_EQ(log, kExpected.mid(0, stop));
     EXPECT_FALSE(datasets.Table5->isActive());
+}
+
+TEST_F(StagedOpeningTest, AFailingFirstPictureIsShownOnceAndTheOpeningGoesOn) {
+    provider.add(QStringLiteral("dvc3"), brandTable(QStringLiteral("dvc3")));
+    db::setDefaultTableProvider(&provider);
+    // Qcon and Table2 stand on the same damaged picture, Table6 on another.
+    const auto fail = [](const char* message) {
+        return [message](db::Dataset*) { throw db::DbError(QString::fromLatin1(message)); };
+    };
+    datasets.Qcon->setAfterScrollHandler(fail("damaged C2"));
+    datasets.Table2->setAfterScrollHandler(fail("damaged C2"));
+    datasets.Table6->setAfterScrollHandler(fail("damaged A5"));
+    QStringList shown;
+    auto h = hooks();
+    h.reportError = [&](const QString& message) {
+        shown << message;
+        log << QStringLiteral("error ") + message;
+    };
+    app::StagedOpening(datasets, h).run();
+
+    EXPECT_EQ(shown, QStringList({"damaged C2", "damaged A5"}));
+    log.removeAll(QStringLiteral("error damaged C2"));
+    log.removeAll(QStringLiteral("error damaged A5"));
+    EXPECT_EQ(log, kExpected);
+    for (db::Dataset* ds : datasets.all())
+        EXPECT_EQ(ds->isActive(), ds != datasets.Query1) << ds->objectName().toStdString();
 }
 
 TEST_F(StagedOpeningTest, AMissingDataFolderStopsAtTheFirstDataset) {

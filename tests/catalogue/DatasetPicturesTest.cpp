@@ -33,7 +33,8 @@ Value text(const char* s) {
 }
 
 // Record n: Pic a BMP n+1 wide (code "B"), ISP a PNG 101+n wide ("PNG");
-// record 3's ISP and record 5's Pic have BLOB references that lead nowhere.
+// record 3's ISP and the Pic of records 5 and 6 have BLOB references that lead
+// nowhere; record 6's code matches no decoder.
 std::shared_ptr<db::MemoryTable> pinTable() {
     const std::vector<FieldDef> fields = {{QStringLiteral("Num_D"), FieldType::Long, 4},
                                           {QStringLiteral("Pic"), FieldType::Graphic, 10},
@@ -44,11 +45,11 @@ std::shared_ptr<db::MemoryTable> pinTable() {
     QHash<quint32, QByteArray> blobs;
     for (int n = 0; n < 8; ++n) {
         const quint32 pic = quint32(2 * n + 1), isp = quint32(2 * n + 2);
-        if (n != 5)
+        if (n != 5 && n != 6)
             blobs.insert(pic, test::sample("bmp", {n + 1, 2}));
         if (n != 3)
             blobs.insert(isp, test::sample("png", {101 + n, 2}));
-        rows.push_back({qint64(n), blob(pic), text("B"), blob(isp), text("PNG")});
+        rows.push_back({qint64(n), blob(pic), text(n == 6 ? "Q" : "B"), blob(isp), text("PNG")});
     }
     return std::make_shared<db::MemoryTable>(QStringLiteral("mem/dev_pin.db"), fields,
                                              std::move(rows), std::move(blobs));
@@ -127,14 +128,26 @@ TEST(DatasetPictures, AStorageFailureIsTheDataLayersErrorAndChangesNothing) {
     ASSERT_EQ(cat.errors.size(), 1u);
     EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 8 not found");
     EXPECT_EQ(shownWidth(cat.mtpic), 1);
-    // With the switch off the error reaches the code that moved, and the move
-    // stands.
+    // With the switch off the error is shown at the move, and the move stands.
     cat.risp.setChecked(false);
-    EXPECT_THROW(cat.Query1.moveTo(5), db::DbError);
+    EXPECT_NO_THROW(cat.Query1.moveTo(5));
+    ASSERT_EQ(cat.errors.size(), 2u);
+    EXPECT_EQ(cat.errors.back(), "mem/dev_pin.db: BLOB 11 not found");
     EXPECT_EQ(cat.Query1.recNo(), 5);
     EXPECT_EQ(shownWidth(cat.mtpic), 1);
     cat.Query1.moveTo(2);
     EXPECT_EQ(shownWidth(cat.mtpic), 3);
+}
+
+TEST(DatasetPictures, AnUnreadablePictureIsAnErrorWhateverItsCode) {
+    Catalogue cat;
+    cat.Query1.open();
+    cat.Query1.moveTo(1);
+    cat.Query1.moveTo(6);
+    ASSERT_EQ(cat.errors.size(), 1u);
+    EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 13 not found");
+    EXPECT_EQ(cat.Query1.recNo(), 6);
+    EXPECT_EQ(shownWidth(cat.mtpic), 2);
 }
 
 TEST(DatasetPictures, LoadersLeaveNoHandlerBehind) {

@@ -265,16 +265,20 @@ TEST(PictureLoaders, DamagedIspIsReportedOnceAndTheTimerStaysIdle) {
     EXPECT_EQ(shownWidth(w.mtpic), 103);
 }
 
-TEST(PictureLoaders, ADecodingErrorReachesTheMoverAndTheNextMoveStillShows) {
+// The error is the record's: shown, and the code that moved goes on.
+TEST(PictureLoaders, ADecodingErrorIsShownWithoutStoppingTheMoverAndTheNextMoveStillShows) {
     Window w;
     FakeSource& qlg = *w.datasets.at("Qlg");
     qlg.rows()[1] = pinRow(sample("png"), QStringLiteral("B"));
     w.rqisp.setChecked(true); // no switch of its own: decodes Pic regardless
     qlg.moveTo(0);
     EXPECT_EQ(shownWidth(w.qpic), 1);
-    EXPECT_THROW(qlg.moveTo(1), catalogue::PictureError);
+    EXPECT_NO_THROW(qlg.moveTo(1));
+    ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_EQ(qlg.current(), 1); // the move stands
     EXPECT_EQ(shownWidth(w.qpic), 1);
+    EXPECT_TRUE(w.loaders->run(QStringLiteral("QlgAfterScroll"))); // a direct call too
+    EXPECT_EQ(w.errors.size(), 2u);
     qlg.moveTo(2);
     EXPECT_EQ(shownWidth(w.qpic), 3);
     EXPECT_EQ(FakeSource::liveStreams(), 0);

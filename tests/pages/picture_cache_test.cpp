@@ -187,7 +187,7 @@ namespace {
 
 // The staged opening with its first pictures handed to the worker beforehand:
 // the same pictures end up shown, none is decoded a second time, and a damaged
-// first picture still stops the opening at its step with its own message.
+// first picture still shows its own message once, and the opening goes on.
 TEST(PictureCachePages, TheOpeningShowsWhatWasDecodedAheadAndStillMeetsADamagedPicture) {
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "good");
@@ -202,25 +202,23 @@ TEST(PictureCachePages, TheOpeningShowsWhatWasDecodedAheadAndStillMeetsADamagedP
         PictureCache& cache = PictureCache::instance();
         cache.clear();
         cache.resetCounts();
-        QString error;
+        f.errors.clear();
         {
             catalogue::OpeningAhead ahead;
             cache.waitForWorker();
-            try {
-                app::StagedOpening(*f.datasets, {{}, [] {}, [] {}}).run();
-            } catch (const catalogue::PictureError& e) {
-                error = e.message();
-            }
+            app::StagedOpening(*f.datasets,
+                               {{}, [] {}, [] {}, [&f](const QString& m) { f.errors << m; }})
+                .run();
         }
         db::setDefaultTableProvider(nullptr);
         EXPECT_EQ(cache.counts().decodesHere, 0) << "every first picture came from the worker";
+        EXPECT_TRUE(f.datasets->Query5->isActive()) << "the opening ran to its end";
         if (damaged) {
-            EXPECT_TRUE(error.startsWith("Cannot read the PNG picture")) << error.toStdString();
-            EXPECT_TRUE(f.datasets->Table2->isActive());
-            EXPECT_FALSE(f.datasets->Table5->isActive()) << "the opening stops at that step";
+            ASSERT_EQ(f.errors.size(), 1) << f.errors.join(" | ").toStdString();
+            EXPECT_TRUE(f.errors[0].startsWith("Cannot read the PNG picture"))
+                << f.errors[0].toStdString();
         } else {
-            EXPECT_EQ(error, QString());
-            EXPECT_TRUE(f.datasets->Query5->isActive());
+            EXPECT_EQ(f.errors, QStringList());
             EXPECT_EQ(test::shownColour(*f.mtpic), bulkColour(0)) << "Table2's first record";
         }
     }

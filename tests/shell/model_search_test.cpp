@@ -32,6 +32,9 @@ test::CatalogueSpec searchCatalogue() {
     s.mediatekModels.push_back({"REALME", "C\\D", c(5), none, "MT6765", "REALME C\\D"});
     s.mediatekModels.push_back({"REALME", "\u00e9T\u00e9", c(6), none, "MT6765", "REALME"});
     s.qualcommModels.push_back({"LG", "p9 lite", c(7), none, "Snapdragon 410", "LG p9 lite"});
+    // Found alone, with a picture no decoder accepts, of a brand no page lists.
+    s.mediatekModels.push_back({"ZZ", "Z9", test::kDamaged, none, "MT6762", "ZZ Z9"});
+    s.qualcommModels.push_back({"ZZ", "Z9", test::kDamaged, none, "Snapdragon", "ZZ Z9"});
     return s;
 }
 
@@ -220,6 +223,29 @@ TEST_F(SearchTest, AnErrorIsShownOnceAndGivesTheCursorBack) {
     f->tables.remove("dev_pin");
     searchFor("p9");
     EXPECT_EQ(f->errors.size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The found model's picture is its own error: the search still ends with the
+// model listed, chosen and the page ready for the next step.
+TEST_F(SearchTest, ADamagedFoundPictureIsShownOnceAndTheSearchFinishes) {
+    f->chooseMediatekBrand("LENOVO");
+    f->errors.clear();
+    searchFor("z9");
+    EXPECT_EQ(f->errors.size(), 1) << f->errors.join('\n').toStdString();
+    EXPECT_EQ(models(f->DBLookupListBox1), QStringList{"Z9"});
+    EXPECT_EQ(f->DBText2->text(), " Z9");
+    EXPECT_TRUE(f->Panel14->isEnabled());
+    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSourceQ1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    f->errors.clear();
+    f->smp->setHint("QLM TP");
+    searchFor("z9");
+    EXPECT_EQ(f->errors.size(), 1) << f->errors.join('\n').toStdString();
+    EXPECT_EQ(models(f->DBLookupListBox3), QStringList{"Z9"});
+    EXPECT_TRUE(f->Panel15->isEnabled());
+    EXPECT_TRUE(f->DBLookupComboBox3->text().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ResidentMemory.h"
 #include "app/ErrorBoundary.h"
+#include "catalogue/PictureCache.h"
 #include "forms/Form1.h"
 #include "forms/KorvaneApp.h"
 #include "forms/PictureBox.h"
@@ -127,6 +128,11 @@ public:
         clickAt(f.rtp, QPoint(6, f.rtp->height() / 2));
         clickAt(f.DBLookupListBox1->viewport(), QPoint(20, 4));
         QTest::qWait(300);
+        // The decoded-picture cache holds whatever neighbours the walk left
+        // behind, up to its budget: bounded by design, and not what this
+        // run looks for.
+        catalogue::PictureCache::instance().waitForWorker();
+        catalogue::PictureCache::instance().clear();
     }
 
     // What the run reached, so a monkey whose clicks land nowhere is caught.

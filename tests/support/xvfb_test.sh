@@ -20,24 +20,44 @@ fail() {
 }
 
 if [ -z "${KORVANE_XVFB:-}" ]; then
-    command -v xvfb-run > /dev/null || fail "xvfb-run is not installed (Debian package xvfb)"
+    command -v Xvfb > /dev/null || fail "Xvfb is not installed (Debian package xvfb)"
     export KORVANE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" $wm "$@"
+    # Xvfb picks a free display itself and writes its number once it accepts
+    # clients: no race with other X servers started on this machine meanwhile.
+    dir=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 1 300); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$xvfb_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || { cat "$dir/xvfb.log"; rm -rf "$dir"; fail "Xvfb did not start"; }
+    DISPLAY=:$(head -n 1 "$dir/display")
+    export DISPLAY
+    "$0" $wm "$@"
+    rc=$?
+    kill "$xvfb_pid" 2> /dev/null
+    wait "$xvfb_pid" 2> /dev/null
+    rm -rf "$dir"
+    exit "$rc"
 fi
 
 export QT_QPA_PLATFORM=xcb
 wm_pid=
 if [ -n "$wm" ]; then
     command -v openbox > /dev/null || fail "openbox is not installed"
-    openbox > /dev/null 2>&1 &
+    wm_log=$(mktemp)
+    openbox > "$wm_log" 2>&1 &
     wm_pid=$!
     # Windows mapped before the window manager runs get no frame.
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
         sleep 0.1
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" ||
-        fail "openbox did not start"
+        { cat "$wm_log"; fail "openbox did not start"; }
+    rm -f "$wm_log"
 fi
 
 log=$(mktemp)

@@ -1,0 +1,109 @@
+#pragma once
+// Visits every brand and model of both pages of the assembled program through
+// its controls, as a user would: the page tab, the brand box (each brand
+// picked from its drop-down list), a click on each row of the model list, and
+// the TP/ISP switch where the brand offers it. Each
+// record move is reported once its picture has been shown, deferred ISP
+// decodes included.
+
+#include "catalogue/CatalogueDatasets.h"
+#include "db/dataset/Dataset.h"
+#include "forms/Form1.h"
+#include "ui/ClickPanel.h"
+#include "ui/LookupComboBox.h"
+#include "ui/LookupListBox.h"
+#include "ui/RadioButton.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <limits>
+
+namespace korvane::test {
+
+struct WalkStep {
+    bool qualcomm = false;         // page
+    qint64 brandRow = -1;          // row of the brand box's list
+    bool isp = false;              // the page's ISP switch is on
+    bool rowClick = false;         // a click on a model row (else a brand or switch choice)
+    db::Dataset* models = nullptr; // the model list's dataset, on the record shown
+};
+
+struct WalkLimits {
+    qint64 brands = std::numeric_limits<qint64>::max();
+    qint64 models = std::numeric_limits<qint64>::max();
+};
+
+class CatalogueWalk {
+public:
+    using Visit = std::function<void(const WalkStep&)>;
+
+    CatalogueWalk(forms::TForm1& form, WalkLimits limits = {}) : m_f(form), m_limits(limits) {}
+
+    void run(const Visit& visit) {
+        page(false, visit);
+        page(true, visit);
+    }
+
+    // Lets the deferred ISP decodes of the last move run.
+    void settle() {
+        const auto idle = [this] {
+            for (QTimer* t : {m_f.tm1, m_f.tm2, m_f.tm3, m_f.tm4, m_f.tm5, m_f.tmtbl6, m_f.tmq3})
+                if (t->isActive())
+                    return false;
+            return true;
+        };
+        QCoreApplication::processEvents();
+        (void)QTest::qWaitFor(idle, 2000);
+    }
+
+private:
+    void page(bool qualcomm, const Visit& visit) {
+        QTest::mouseClick(qualcomm ? m_f.Panel9 : m_f.Panel7, Qt::LeftButton);
+        settle();
+        ui::LookupComboBox* box = qualcomm ? m_f.DBLookupComboBox3 : m_f.DBLookupComboBox1;
+        db::Dataset* brands = qualcomm ? m_f.datasets->Query5 : m_f.datasets->Query4;
+        const qint64 n = std::min(brands->isActive() ? brands->recordCount() : 0, m_limits.brands);
+        for (qint64 row = 0; row < n; ++row) {
+            box->pickRow(row);
+            settle();
+            WalkStep step{qualcomm, row, false, false, nullptr};
+            models(step, visit);
+            // The switch is covered for brands without ISP pictures.
+            if ((qualcomm ? m_f.rpnl2 : m_f.rpnl)->isVisibleTo(&m_f))
+                continue;
+            ui::RadioButton* isp = qualcomm ? m_f.rqisp : m_f.risp;
+            isp->click();
+            settle();
+            step.isp = true;
+            models(step, visit);
+            (qualcomm ? m_f.redl : m_f.rtp)->click();
+            settle();
+        }
+    }
+
+    // The brand choice or switch has shown a model; each row is clicked next.
+    void models(WalkStep step, const Visit& visit) {
+        ui::LookupListBox* list = step.qualcomm ? m_f.DBLookupListBox3 : m_f.DBLookupListBox1;
+        step.models = list->listSource() ? list->listSource()->dataset() : nullptr;
+        if (!step.models || !step.models->isActive())
+            return;
+        visit(step);
+        step.rowClick = true;
+        const qint64 n = std::min(step.models->recordCount(), m_limits.models);
+        for (qint64 row = 0; row < n; ++row) {
+            list->scrollToRow(row);
+            const int h = list->rowHeight();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(5, int(row - list->topRow()) * h + h / 2));
+            settle();
+            visit(step);
+        }
+    }
+
+    forms::TForm1& m_f;
+    WalkLimits m_limits;
+};
+
+} // namespace korvane::test
