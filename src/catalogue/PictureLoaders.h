@@ -255,31 +255,32 @@ private:
             for (PictureSource& source : wanted)
                 cache.prefetch(std::move(source));
         }
-        template <class F> void report(ui::PictureViewer * viewer, F body) const {
-            if (m_boundary)
-                m_boundary(body);
-            else
-                ui::runEvent(viewer, body);
+    }
+
+    template <class F> void report(ui::PictureViewer* viewer, F body) const {
+        if (m_boundary)
+            m_boundary(body);
+        else
+            ui::runEvent(viewer, body);
+    }
+
+    template <class Row> static const Row* find(const std::vector<Row>& rows, QStringView name) {
+        for (const Row& row : rows) {
+            if (row.name == name)
+                return &row;
         }
+        return nullptr;
+    }
 
-        template <class Row>
-        static const Row* find(const std::vector<Row>& rows, QStringView name) {
-            for (const Row& row : rows) {
-                if (row.name == name)
-                    return &row;
-            }
-            return nullptr;
-        }
+    std::vector<Loader> m_loaders;
+    std::vector<IspTimer> m_timers;
+    std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
+    SyncBlink m_sync;
+    mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
+    Boundary m_boundary;
+    QObject m_context; // ends the connections with the loaders
+};
 
-        std::vector<Loader> m_loaders;
-        std::vector<IspTimer> m_timers;
-        std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
-        SyncBlink m_sync;
-        mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
-        Boundary m_boundary;
-        QObject m_context; // ends the connections with the loaders
-    };
-
-    using PictureLoaders = BasicPictureLoaders<db::Dataset>;
+using PictureLoaders = BasicPictureLoaders<db::Dataset>;
 
 } // namespace korvane::catalogue
