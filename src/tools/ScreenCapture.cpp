@@ -116,7 +116,9 @@ public:
         notifyType_ = static_cast<uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         damage_ = xcb_generate_id(connection_);
-        xcb_damage_create(connection_, damage_, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        // One note while the damaged area grows, not one per drawn rectangle:
+        // the disc's own shaped window alone makes some two hundred a tick.
+        xcb_damage_create(connection_, damage_, root, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
         watchMotion(root);
         // The magnifier's grabs, then the disc it puts on its window.
         shm_ = ShmSegment::open(connection_, 2 * kSlotBytes);
@@ -221,6 +223,11 @@ public:
     // A grab is about to read the screen: what changed before it is seen.
     void grabbed() {
         drain();
+        if (connection_ != nullptr) {
+            // The server forgets it too, so the next drawing is noted afresh;
+            // this runs before the grab, which therefore shows all of it.
+            xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+        }
         damaged_ = QRegion();
         everything_ = !active();
     }
