@@ -140,7 +140,8 @@ void Formloup::Timer1Timer() {
     }
     const QRect area = screen->geometry();
     // A pointer warped by a program moves no device: look every tenth tick.
-    const bool lookAtPointer = !settled_ || reader_.pointerMayHaveMoved() || ++quietTicks_ >= 10;
+    const bool lookAtPointer =
+        lastShot_.isNull() || reader_.pointerMayHaveMoved() || ++quietTicks_ >= 10;
     QRect square = lastCapture_;
     if (lookAtPointer) {
         quietTicks_ = 0;
@@ -148,12 +149,19 @@ void Formloup::Timer1Timer() {
             tools::captureOrigin(reader_.pointerPos() - area.topLeft(), area.size());
         square = QRect(origin, QSize(kCaptureSize, kCaptureSize));
     }
-    if (settled_ && square == lastCapture_ &&
-        !reader_.mayHaveChanged(square.translated(area.topLeft()))) {
+    // Nothing drew under an unmoved square: the last capture is what a grab
+    // would read, and only the after-glow still changes the disc.
+    const bool sameScreen = !lastShot_.isNull() && square == lastCapture_ &&
+                            !reader_.mayHaveChanged(square.translated(area.topLeft()));
+    if (settled_ && sameScreen) {
         pauseWhenSettled();
         return;
     }
-    const QImage capture = reader_.grab(screen, square);
+    if (!sameScreen) {
+        lastShot_ = QImage(); // the reader may reuse its memory
+        lastShot_ = reader_.grab(screen, square);
+    }
+    const QImage& capture = lastShot_;
     if (capture.isNull()) {
         // Wayland, or a screen smaller than the capture: keep the last look.
         if (!captureFailureReported_) {
@@ -192,6 +200,7 @@ void Formloup::FormClose() {
     paused_ = false;
     wake_.reset();
     warpLook_->stop();
+    lastShot_ = QImage(); // its memory goes with the screen watch
     reader_.watchScreen(false);
 }
 

@@ -76,6 +76,7 @@ private:
     // changed, and the blend is then the same once it has settled (it
     // changed nothing and wi already holds im).
     QRect lastCapture_;
+    QImage lastShot_; // the capture of lastCapture_, until the next grab
     bool settled_ = false;
     bool imSinceSnapshot_ = true; // im changed since wi was taken
     int quietTicks_ = 0;          // settled ticks since the pointer was last read
