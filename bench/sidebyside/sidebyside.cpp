@@ -209,17 +209,26 @@ public:
         const auto w = waitWindow(*c);
         if (!w)
             die(QStringLiteral("Korvane shows no window"));
-        sleepMs(3000);
+        // A loaded machine opens slower than any fixed wait.
+        if (!waitReady(*c, *w))
+            die(QStringLiteral("Korvane never became ready"));
+        sleepMs(500);
         pickBrand(*w, 0);
-        sleepMs(1500);
-        const Point centre = shifted(korvanePicture_, w->x, w->y).front();
+        const std::vector<Point> picture = shifted(korvanePicture_, w->x, w->y);
+        if (!x_.waitFor(picture, pictureColour(QStringLiteral("jpg"), 0), kColourTolerance, 10000))
+            die(QStringLiteral("Korvane's picture never showed"));
+        sleepMs(1000);
+        const Point centre = picture.front();
         x_.click(centre); // focus, and the loupe stays closed: the item is not ticked yet
-        sleepMs(300);
+        sleepMs(500);
         // "&Enable Magnifier" in the viewer's context menu.
         x_.click(centre, 3);
-        sleepMs(500);
+        sleepMs(1000);
         x_.key(0x65); // e
-        sleepMs(500);
+        sleepMs(1000);
+        // The disc opens beside the main window; a run where it did not is worthless.
+        const Rect disc{std::min(w->x + w->w + 40, x_.screenWidth() - 40), w->y + 40, 30, 30};
+        const std::vector<Rgb> closedLook = x_.grabRect(disc);
         std::map<QString, std::vector<double>> pct;
         const auto measure = [&](const QString& name, bool moving) {
             const double cpu0 = c->cpuSeconds();
@@ -242,6 +251,12 @@ public:
             measure(QStringLiteral("closed, resting"), false);
             x_.click(centre); // opens it
             sleepMs(500);
+            const std::vector<Rgb> openLook = x_.grabRect(disc);
+            bool same = true;
+            for (size_t i = 0; i < openLook.size() && i < closedLook.size(); ++i)
+                same = same && near(openLook[i], closedLook[i], 0);
+            if (same)
+                std::fprintf(stderr, "  the magnifier did not open in run %d\n", r + 1);
             measure(QStringLiteral("open, moving"), true);
             x_.movePointer(centre);
             sleepMs(500);
@@ -426,9 +441,12 @@ private:
         if (tabPoints_.empty())
             die(QStringLiteral("cannot see Korvane's tabs appear"));
         pickBrand(*w, 0);
-        sleepMs(2000);
-        korvanePicture_ =
-            shifted(findPicture(x_, pictureColour(QStringLiteral("jpg"), 0)), -w->x, -w->y);
+        // A loaded machine shows it later than any fixed wait.
+        for (const double t0 = nowMs(); korvanePicture_.empty() && nowMs() - t0 < 15000;) {
+            sleepMs(250);
+            korvanePicture_ =
+                shifted(findPicture(x_, pictureColour(QStringLiteral("jpg"), 0)), -w->x, -w->y);
+        }
         if (korvanePicture_.empty())
             die(QStringLiteral("cannot find Korvane's picture on screen"));
     }
@@ -474,23 +492,27 @@ private:
         r_.add(QStringLiteral("%1/rss/%2").arg(program, format), c.residentMb());
     }
 
-    void korvaneSession(const QString& format) {
-        auto c = startKorvane();
-        const auto w = waitWindow(*c);
-        if (!w)
-            die(QStringLiteral("Korvane shows no window"));
-        std::optional<double> ready;
-        const std::vector<Point> tab = shifted(tabPoints_, w->x, w->y);
-        while (!ready && nowMs() - c->started < 20000) {
+    // When Korvane's tabs show: the opening is done.
+    std::optional<double> waitReady(const Child& c, const Rect& w) {
+        const std::vector<Point> tab = shifted(tabPoints_, w.x, w.y);
+        while (nowMs() - c.started < 20000) {
             const std::vector<Rgb> px = x_.sample(tab);
             bool all = true;
             for (size_t i = 0; i < px.size(); ++i)
                 all = all && near(px[i], tabColours_[i], kColourTolerance);
             if (all)
-                ready = nowMs();
-            else
-                sleepMs(1);
+                return nowMs();
+            sleepMs(1);
         }
+        return std::nullopt;
+    }
+
+    void korvaneSession(const QString& format) {
+        auto c = startKorvane();
+        const auto w = waitWindow(*c);
+        if (!w)
+            die(QStringLiteral("Korvane shows no window"));
+        const std::optional<double> ready = waitReady(*c, *w);
         if (!ready) {
             ++missed_;
             return;

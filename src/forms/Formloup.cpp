@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 #include <QtGlobal>
@@ -39,6 +40,9 @@ Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::Framel
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(20);
     connect(Timer2, &QTimer::timeout, this, &Formloup::Timer2Timer);
+    warpLook_ = new QTimer(this);
+    warpLook_->setInterval(100);
+    connect(warpLook_, &QTimer::timeout, this, &Formloup::lookForWarpedPointer);
 
     if (mainWindow != nullptr) {
         placeBeside(mainWindow->frameGeometry());
@@ -67,8 +71,63 @@ void Formloup::openLoupe() {
     reader_.watchScreen(true);
     settled_ = false;
     show();
+    resumeTicks();
+}
+
+bool Formloup::ticking() const {
+    return Timer1->isActive() || paused_;
+}
+
+void Formloup::pauseWhenSettled() {
+    // Only ticks driven by the timers pause; a caller driving them by hand
+    // keeps control.
+    if (!settled_ || paused_ || !Timer1->isActive() || !Timer2->isActive()) {
+        return;
+    }
+    const int fd = reader_.changeDescriptor();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    // Looking drains what has arrived, so the descriptor turns readable only
+    // for what comes later.
+    if (fd < 0 || screen == nullptr || reader_.pointerMayHaveMoved() ||
+        reader_.mayHaveChanged(lastCapture_.translated(screen->geometry().topLeft()))) {
+        return;
+    }
+    Timer1->stop();
+    Timer2->stop();
+    paused_ = true;
+    wake_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+    connect(wake_.get(), &QSocketNotifier::activated, this, &Formloup::wokenByServer);
+    warpLook_->start();
+}
+
+void Formloup::resumeTicks() {
+    paused_ = false;
+    wake_.reset();
+    warpLook_->stop();
     Timer1->start();
     Timer2->start();
+}
+
+void Formloup::wokenByServer() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || reader_.pointerMayHaveMoved() ||
+        reader_.mayHaveChanged(lastCapture_.translated(screen->geometry().topLeft())) ||
+        reader_.changeDescriptor() < 0) {
+        resumeTicks();
+    }
+}
+
+void Formloup::lookForWarpedPointer() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resumeTicks();
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QPoint origin = tools::captureOrigin(reader_.pointerPos() - area.topLeft(), area.size());
+    if (origin != lastCapture_.topLeft()) {
+        resumeTicks();
+    }
 }
 
 void Formloup::Timer1Timer() {
@@ -81,7 +140,8 @@ void Formloup::Timer1Timer() {
     }
     const QRect area = screen->geometry();
     // A pointer warped by a program moves no device: look every tenth tick.
-    const bool lookAtPointer = !settled_ || reader_.pointerMayHaveMoved() || ++quietTicks_ >= 10;
+    const bool lookAtPointer =
+        lastShot_.isNull() || reader_.pointerMayHaveMoved() || ++quietTicks_ >= 10;
     QRect square = lastCapture_;
     if (lookAtPointer) {
         quietTicks_ = 0;
@@ -89,11 +149,19 @@ void Formloup::Timer1Timer() {
             tools::captureOrigin(reader_.pointerPos() - area.topLeft(), area.size());
         square = QRect(origin, QSize(kCaptureSize, kCaptureSize));
     }
-    if (settled_ && square == lastCapture_ &&
-        !reader_.mayHaveChanged(square.translated(area.topLeft()))) {
+    // Nothing drew under an unmoved square: the last capture is what a grab
+    // would read, and only the after-glow still changes the disc.
+    const bool sameScreen = !lastShot_.isNull() && square == lastCapture_ &&
+                            !reader_.mayHaveChanged(square.translated(area.topLeft()));
+    if (settled_ && sameScreen) {
+        pauseWhenSettled();
         return;
     }
-    const QImage capture = reader_.grab(screen, square);
+    if (!sameScreen) {
+        lastShot_ = QImage(); // the reader may reuse its memory
+        lastShot_ = reader_.grab(screen, square);
+    }
+    const QImage& capture = lastShot_;
     if (capture.isNull()) {
         // Wayland, or a screen smaller than the capture: keep the last look.
         if (!captureFailureReported_) {
@@ -106,9 +174,13 @@ void Formloup::Timer1Timer() {
     const bool changed = pictures_.compose(capture);
     if (changed) {
         imSinceSnapshot_ = true;
-        update(0, 0, kLensSize, kLensSize);
+        // Qt's repaint and flush cost more than the rest of the tick.
+        if (!isVisible() || !reader_.put(winId(), pictures_.im())) {
+            update(0, 0, kLensSize, kLensSize);
+        }
     }
     settled_ = !changed && !imSinceSnapshot_;
+    pauseWhenSettled();
 }
 
 void Formloup::Timer2Timer() {
@@ -125,6 +197,10 @@ void Formloup::Timer2Timer() {
 void Formloup::FormClose() {
     Timer1->stop();
     Timer2->stop();
+    paused_ = false;
+    wake_.reset();
+    warpLook_->stop();
+    lastShot_ = QImage(); // its memory goes with the screen watch
     reader_.watchScreen(false);
 }
 

@@ -4,7 +4,9 @@
 #include "tools/ScreenCapture.h"
 
 #include <QPoint>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -39,6 +41,10 @@ public:
     QTimer* Timer2 = nullptr; // snapshot, 20 ms
     bool No = false;          // set while a snapshot is taken
 
+    // Whether the ticks run, or are paused until the pointer moves or the
+    // screen under the lens changes (a settled lens on X11 costs nothing).
+    bool ticking() const;
+
     const tools::MagnifierPictures& pictures() const { return pictures_; }
 
 protected:
@@ -53,6 +59,11 @@ protected:
 private:
     void FormClose();
     void applyDiscShape();
+    // A settled lens stops both ticks until something it shows may change.
+    void pauseWhenSettled();
+    void resumeTicks();
+    void wokenByServer();
+    void lookForWarpedPointer();
 
     tools::MagnifierPictures pictures_;
     tools::ScreenReader reader_;
@@ -65,9 +76,14 @@ private:
     // changed, and the blend is then the same once it has settled (it
     // changed nothing and wi already holds im).
     QRect lastCapture_;
+    QImage lastShot_; // the capture of lastCapture_, until the next grab
     bool settled_ = false;
     bool imSinceSnapshot_ = true; // im changed since wi was taken
     int quietTicks_ = 0;          // settled ticks since the pointer was last read
+    bool paused_ = false;
+    std::unique_ptr<QSocketNotifier> wake_;
+    // A pointer warped by a program moves no device: looked at while paused.
+    QTimer* warpLook_ = nullptr;
 };
 
 // The main window's magnifier handlers: the "&Enable Magnifier" items of both

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #if defined(KORVANE_HAVE_XCB)
@@ -115,10 +116,13 @@ public:
         notifyType_ = static_cast<uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         damage_ = xcb_generate_id(connection_);
-        xcb_damage_create(connection_, damage_, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        // One note while the damaged area grows, not one per drawn rectangle:
+        // the disc's own shaped window alone makes some two hundred a tick.
+        xcb_damage_create(connection_, damage_, root, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
         watchMotion(root);
-        // Sized for the magnifier's grabs, and then some.
-        shm_ = ShmSegment::open(connection_, 256 * 256 * 4);
+        // The magnifier's grabs, then the disc it puts on its window.
+        shm_ = ShmSegment::open(connection_, 2 * kSlotBytes);
+        putWindow_ = 0;
         xcb_flush(connection_);
         damaged_ = QRegion();
         everything_ = true; // what changed while nobody watched is unknown
@@ -131,15 +135,21 @@ public:
             xcb_disconnect(connection_);
             connection_ = nullptr;
         }
+        putWindow_ = 0;
+        gc_ = 0;
         everything_ = true;
     }
 
     bool active() const { return connection_ != nullptr; }
 
+    int descriptor() const {
+        return connection_ != nullptr && xiOpcode_ != 0 ? xcb_get_file_descriptor(connection_) : -1;
+    }
+
     // `global` of the root through shared memory; null where it cannot.
     QImage grab(const QRect& global) {
         const qsizetype bytes = qsizetype{4} * global.width() * global.height();
-        if (!shm_ || bytes > shm_->size) {
+        if (!shm_ || bytes > kSlotBytes) {
             return {};
         }
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -158,6 +168,26 @@ public:
         }
         return QImage(static_cast<const uchar*>(shm_->addr), global.width(), global.height(),
                       qsizetype{4} * global.width(), QImage::Format_RGB32);
+    }
+
+    // The segment's second slot is only rewritten after a later grab's reply,
+    // by which time the server has read it: requests run in order.
+    bool put(xcb_window_t window, const QImage& image) {
+        const qsizetype rowBytes = qsizetype{4} * image.width();
+        if (!shm_ || rowBytes * image.height() > kSlotBytes || window == 0 ||
+            image.format() != QImage::Format_RGB32 || !target(window)) {
+            return false;
+        }
+        auto* slot = static_cast<uchar*>(shm_->addr) + kSlotBytes;
+        for (int y = 0; y < image.height(); ++y) {
+            std::memcpy(slot + rowBytes * y, image.constScanLine(y), static_cast<size_t>(rowBytes));
+        }
+        const auto w = static_cast<uint16_t>(image.width());
+        const auto h = static_cast<uint16_t>(image.height());
+        xcb_shm_put_image(connection_, window, gc_, w, h, 0, 0, w, h, 0, 0, putDepth_,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->seg, kSlotBytes);
+        xcb_flush(connection_);
+        return true;
     }
 
     // Whether the pointer may have moved since the last pointer() call.
@@ -193,11 +223,42 @@ public:
     // A grab is about to read the screen: what changed before it is seen.
     void grabbed() {
         drain();
+        if (connection_ != nullptr) {
+            // The server forgets it too, so the next drawing is noted afresh;
+            // this runs before the grab, which therefore shows all of it.
+            xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+        }
         damaged_ = QRegion();
         everything_ = !active();
     }
 
 private:
+    static constexpr qsizetype kSlotBytes = 256 * 256 * 4;
+
+    // A graphics context for `window`, made when the window is first seen
+    // (Qt may recreate its native window).
+    bool target(xcb_window_t window) {
+        if (window == putWindow_) {
+            return gc_ != 0;
+        }
+        putWindow_ = window;
+        if (gc_ != 0) {
+            xcb_free_gc(connection_, gc_);
+            gc_ = 0;
+        }
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr),
+            &std::free);
+        // 24 and 32 bits deep both take the pictures' 32-bit words as they are.
+        if (!geometry || (geometry->depth != 24 && geometry->depth != 32)) {
+            return false;
+        }
+        putDepth_ = geometry->depth;
+        gc_ = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc_, window, 0, nullptr);
+        return true;
+    }
+
     // Raw motion of every master pointer (XInput 2), reported on the root.
     void watchMotion(xcb_window_t root) {
         xiOpcode_ = 0;
@@ -253,6 +314,9 @@ private:
     uint8_t xiOpcode_ = 0;
     bool moved_ = true;
     std::unique_ptr<ShmSegment> shm_;
+    xcb_window_t putWindow_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    uint8_t putDepth_ = 0;
 };
 
 #endif
@@ -388,6 +452,25 @@ bool ScreenReader::mayHaveChanged(const QRect& rect) {
 #endif
 }
 
+bool ScreenReader::put(quintptr window, const QImage& image) {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    return x11_ && x11_->damage.active() &&
+           x11_->damage.put(static_cast<xcb_window_t>(window), image);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(image);
+    return false;
+#endif
+}
+
+int ScreenReader::changeDescriptor() const {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    return x11_ ? x11_->damage.descriptor() : -1;
+#else
+    return -1;
+#endif
+}
+
 #else
 
 struct ScreenReader::X11 {};
@@ -400,6 +483,14 @@ bool ScreenReader::pointerMayHaveMoved() {
 
 bool ScreenReader::mayHaveChanged(const QRect& /*rect*/) {
     return true;
+}
+
+int ScreenReader::changeDescriptor() const {
+    return -1;
+}
+
+bool ScreenReader::put(quintptr /*window*/, const QImage& /*image*/) {
+    return false;
 }
 
 ScreenReader::ScreenReader() = default;

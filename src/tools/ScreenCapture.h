@@ -48,6 +48,16 @@ public:
     // since the last grab: true unless the screen is watched and nothing
     // drew there.
     bool mayHaveChanged(const QRect& rect);
+    // Puts `image` (Format_RGB32) at the top-left corner of the native
+    // window `window` straight through the server, past Qt's painting and
+    // flushing, while the screen is watched. False where it cannot; the
+    // caller then repaints the usual way.
+    bool put(quintptr window, const QImage& image);
+    // A descriptor that turns readable when the pointer moves or the screen
+    // changes, once everything that arrived has been looked at through
+    // pointerMayHaveMoved() and mayHaveChanged(); -1 where the screen and
+    // the pointer are not both watched.
+    int changeDescriptor() const;
 
 private:
     struct X11;

@@ -329,7 +329,8 @@ protected:
         return {magnifier1_.isChecked(), magnifier2_.isChecked()};
     }
     bool open() const {
-        return loupe_->isVisible() && loupe_->Timer1->isActive() && loupe_->Timer2->isActive();
+        return loupe_->isVisible() && loupe_->ticking() && loupe_->Timer1->isActive() &&
+               loupe_->Timer2->isActive();
     }
 
     QAction magnifier1_{QStringLiteral("&Enable Magnifier")};
@@ -538,6 +539,55 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
     EXPECT_EQ(reader.grab(screen, rect).copy(),
               grabScreenRect(screen, rect).convertToFormat(QImage::Format_RGB32));
     reader.watchScreen(false);
+    loupe.close();
+}
+
+// Left to its own ticks, a settled lens stops them and waits for the server;
+// drawing under it and a pointer warped by a program still reach the disc.
+TEST_F(MagnifierXvfb, SettledLensWaitsForChanges) {
+    Plain board;
+    board.setGeometry(0, 0, 400, 400);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QWidget main;
+    main.setGeometry(500, 0, 100, 100);
+    Formloup loupe(&main);
+    loupe.move(700, 300);
+    QCursor::setPos(100, 100);
+    loupe.openLoupe();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    const auto centre = [&] { return QColor(loupe.pictures().im().pixel(103, 103)); };
+    const auto shown = [&] {
+        return QColor(loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
+    EXPECT_FALSE(loupe.Timer2->isActive());
+    EXPECT_TRUE(loupe.ticking());
+    EXPECT_EQ(centre(), QColor(199, 0, 0));
+    EXPECT_EQ(shown(), QColor(199, 0, 0));
+    EXPECT_EQ(loupe.pictures().wi(), loupe.pictures().im());
+
+    board.colour = QColor(0, 0, 200);
+    board.update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 0, 199); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
+    EXPECT_EQ(shown(), QColor(0, 0, 199));
+
+    Plain other;
+    other.colour = QColor(0, 200, 0);
+    other.setGeometry(400, 400, 300, 300);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::qWait(50);
+    QCursor::setPos(550, 550);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 199, 0); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
+    EXPECT_EQ(shown(), QColor(0, 199, 0));
+
+    loupe.close();
+    EXPECT_FALSE(loupe.ticking());
+    loupe.openLoupe();
+    EXPECT_TRUE(loupe.Timer1->isActive());
     loupe.close();
 }
 
