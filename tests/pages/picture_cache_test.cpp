@@ -40,7 +40,7 @@ test::CatalogueSpec twoBrands(int models, QSize size) {
 }
 
 struct Browsing {
-    explicit Browsing(const test::CatalogueSpec& spec) : f(spec) {
+    explicit Browsing(const test::CatalogueSpec& contents) : f(contents) {
         f.activate();
         PictureCache::instance().clear();
         PictureCache::instance().resetCounts();
@@ -86,9 +86,9 @@ TEST(PictureCachePages, TheNextModelComesFromTheCacheEitherWay) {
 }
 
 TEST(PictureCachePages, ADamagedPicturesErrorIsShownOnceWhenItsModelIsChosen) {
-    test::CatalogueSpec spec = test::bulkCatalogue(5, {64, 48});
-    spec.mediatekModels[2].tp = test::kDamaged;
-    Browsing b(spec);
+    test::CatalogueSpec contents = test::bulkCatalogue(5, {64, 48});
+    contents.mediatekModels[2].tp = test::kDamaged;
+    Browsing b(contents);
     b.f.chooseMediatekBrand("BULK");
     b.f.clickModelRow(b.f.DBLookupListBox1, 1);
     b.idle(); // row 2 has been decoded ahead, and failed
@@ -191,10 +191,10 @@ namespace {
 TEST(PictureCachePages, TheOpeningShowsWhatWasDecodedAheadAndStillMeetsADamagedPicture) {
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "good");
-        test::CatalogueSpec spec = test::bulkCatalogue(3, {64, 48});
+        test::CatalogueSpec contents = test::bulkCatalogue(3, {64, 48});
         if (damaged)
-            spec.mediatekModels[0].tp = test::kDamaged;
-        PageFixture f(spec);
+            contents.mediatekModels[0].tp = test::kDamaged;
+        PageFixture f(contents);
         f.activate();
         for (db::Dataset* ds : f.datasets->all())
             ds->close();
