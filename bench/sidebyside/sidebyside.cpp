@@ -213,8 +213,9 @@ public:
         if (!waitReady(*c, *w))
             die(QStringLiteral("Korvane never became ready"));
         sleepMs(500);
-        pickBrand(*w, 0);
-        const std::vector<Point> picture = shifted(korvanePicture_, w->x, w->y);
+        const Rect now = windowNow(*c, *w);
+        pickBrand(now, 0);
+        const std::vector<Point> picture = shifted(korvanePicture_, now.x, now.y);
         if (!x_.waitFor(picture, pictureColour(QStringLiteral("jpg"), 0), kColourTolerance, 10000))
             die(QStringLiteral("Korvane's picture never showed"));
         sleepMs(1000);
@@ -227,7 +228,7 @@ public:
         x_.key(0x65); // e
         sleepMs(1000);
         // The disc opens beside the main window; a run where it did not is worthless.
-        const Rect disc{std::min(w->x + w->w + 40, x_.screenWidth() - 40), w->y + 40, 30, 30};
+        const Rect disc{std::min(now.x + now.w + 40, x_.screenWidth() - 40), now.y + 40, 30, 30};
         const std::vector<Rgb> closedLook = x_.grabRect(disc);
         std::map<QString, std::vector<double>> pct;
         const auto measure = [&](const QString& name, bool moving) {
@@ -401,6 +402,10 @@ private:
         return std::nullopt;
     }
 
+    // Where the window is now: Korvane centres itself again once the window
+    // manager has framed it, so its first place does not last.
+    Rect windowNow(const Child& c, const Rect& last) { return x_.windowOf(c.pid).value_or(last); }
+
     std::unique_ptr<Child> startKorvane() {
         return std::make_unique<Child>(QStringList{program_}, configHome(QStringLiteral("korvane")),
                                        o_.work + QStringLiteral("/korvane.log"));
@@ -431,7 +436,9 @@ private:
                        kMediatekTab.h};
         const std::vector<Rgb> before = x_.grabRect(tab);
         sleepMs(4000);
-        const std::vector<Rgb> after = x_.grabRect(tab);
+        const Rect now = windowNow(*c, *w);
+        const std::vector<Rgb> after =
+            x_.grabRect({now.x + kMediatekTab.x, now.y + kMediatekTab.y, tab.w, tab.h});
         for (size_t i = 0; i < after.size() && tabPoints_.size() < 12; i += 7)
             if (!near(before[i], after[i], kColourTolerance)) {
                 tabPoints_.push_back(
@@ -440,12 +447,12 @@ private:
             }
         if (tabPoints_.empty())
             die(QStringLiteral("cannot see Korvane's tabs appear"));
-        pickBrand(*w, 0);
+        pickBrand(now, 0);
         // A loaded machine shows it later than any fixed wait.
         for (const double t0 = nowMs(); korvanePicture_.empty() && nowMs() - t0 < 15000;) {
             sleepMs(250);
             korvanePicture_ =
-                shifted(findPicture(x_, pictureColour(QStringLiteral("jpg"), 0)), -w->x, -w->y);
+                shifted(findPicture(x_, pictureColour(QStringLiteral("jpg"), 0)), -now.x, -now.y);
         }
         if (korvanePicture_.empty())
             die(QStringLiteral("cannot find Korvane's picture on screen"));
@@ -494,9 +501,9 @@ private:
 
     // When Korvane's tabs show: the opening is done.
     std::optional<double> waitReady(const Child& c, const Rect& w) {
-        const std::vector<Point> tab = shifted(tabPoints_, w.x, w.y);
         while (nowMs() - c.started < 20000) {
-            const std::vector<Rgb> px = x_.sample(tab);
+            const Rect now = windowNow(c, w);
+            const std::vector<Rgb> px = x_.sample(shifted(tabPoints_, now.x, now.y));
             bool all = true;
             for (size_t i = 0; i < px.size(); ++i)
                 all = all && near(px[i], tabColours_[i], kColourTolerance);
@@ -519,8 +526,9 @@ private:
         }
         r_.add(QStringLiteral("korvane/ready/") + format, *ready - c->started);
         sleepMs(500);
-        const std::vector<Point> picture = shifted(korvanePicture_, w->x, w->y);
-        const double picked = pickBrand(*w, format == QLatin1String("jpg") ? 0 : 1);
+        const Rect now = windowNow(*c, *w);
+        const std::vector<Point> picture = shifted(korvanePicture_, now.x, now.y);
+        const double picked = pickBrand(now, format == QLatin1String("jpg") ? 0 : 1);
         const auto seen = x_.waitFor(picture, pictureColour(format, 0), kColourTolerance, 5000);
         if (!seen) {
             ++missed_;
