@@ -5,6 +5,7 @@
 // walked in order; each row names the control and checks what the user would
 // see change.
 
+#include "Modal.h"
 #include "app/ErrorBoundary.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "forms/Form1.h"
@@ -37,6 +38,8 @@
 using namespace korvane;
 using forms::TForm1;
 
+using korvane::test::whenModal;
+
 namespace {
 
 // The offscreen platform warns about every window feature it lacks.
@@ -55,21 +58,6 @@ QApplication& application() {
         return new QApplication(argc, argv);
     }();
     return *app;
-}
-
-// Runs `step` on the modal dialog of type T once it is up (it runs its own
-// event loop, so the answer has to come from a timer).
-template <typename T> void whenModal(std::function<void(T*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start();
 }
 
 // Identity of the picture a viewer shows; 0 for none.

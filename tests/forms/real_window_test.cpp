@@ -4,7 +4,8 @@
 // closed. Run under Xvfb with openbox; the tests that need a window manager
 // skip without one.
 
-#include "../support/XServer.h"
+#include "Modal.h"
+#include "XServer.h"
 #include "app/ErrorBoundary.h"
 #include "forms/Form1.h"
 #include "forms/Formloup.h"
@@ -30,6 +31,8 @@
 #include <xcb/xcb.h>
 
 using namespace korvane;
+
+using korvane::test::whenModal;
 
 namespace {
 
@@ -100,20 +103,6 @@ QPoint onScreen(const QWidget& w) {
             connection(), xcb_translate_coordinates(connection(), xid(w), root(), 0, 0), nullptr),
         &std::free);
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-}
-
-// Runs `step` on the modal dialog of type T once it is up.
-template <typename T> void whenModal(std::function<void(T*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start();
 }
 
 class RealWindowXvfb : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "Modal.h"
 #include "XServer.h"
 #include "tools/SavePicture.h"
 #include "tools/ScreenCapture.h"
@@ -18,6 +19,8 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+
+using korvane::test::whenModal;
 
 namespace {
 
@@ -191,20 +194,6 @@ TEST_F(SaveShotTest, DecliningThenCancellingKeepsTheOldFile) {
     ui.replies = {false};
     EXPECT_EQ(saveShot(shot_, now_, ui), std::nullopt);
     EXPECT_EQ(fileBytes(at("shot.BMP")), "old");
-}
-
-// Runs `step` on the modal dialog of type T once it is up.
-template <typename T> void whenModal(std::function<void(T*)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start();
 }
 
 TEST(SavePictureDialog, NonNativeBitmapFilterProposedNameNoOverwriteQuestion) {
