@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <memory>
 #include <numeric>
 
 using namespace korvane;
@@ -242,27 +243,43 @@ BENCHMARK(BM_ClickToScreen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A model list with its viewer and after-scroll loader, as a page has them,
+// browsed through the loader's decoding ahead.
+struct BrowsedList {
+    BrowsedList(const Sample& s, int count) {
+        provider.add(QStringLiteral("dev_pin"), modelTable(s, count));
+        models.setTableProvider(&provider);
+        models.setTableName(QStringLiteral("dev_pin"));
+        loaders = std::make_unique<catalogue::PictureLoaders>(
+            std::vector<catalogue::PictureLoaders::Loader>{{QStringLiteral("Query1AfterScroll"),
+                                                            &models, &viewer, &ispSwitch, &ispTimer,
+                                                            true}},
+            std::vector<catalogue::PictureLoaders::IspTimer>{}, catalogue::SyncBlink{});
+        loaders->wire();
+        viewer.resize(712, 426);
+        viewer.show();
+        exposed = QTest::qWaitForWindowExposed(&viewer);
+    }
+
+    db::MemoryTableProvider provider;
+    db::Table models;
+    ui::PictureViewer viewer;
+    QRadioButton ispSwitch;
+    QTimer ispTimer;
+    std::unique_ptr<catalogue::PictureLoaders> loaders; // unbinds first
+    bool exposed = false;
+};
+
 // The next model at the pace of browsing: the user looks at each picture
 // for a while (the worker decodes the neighbours meanwhile), then moves on.
 // Timed from the move to the picture painted, against the bare decode.
 void BM_NextModel(benchmark::State& state) {
     const Sample& s = sample(int(state.range(0)));
     constexpr int kModels = 60;
-    db::MemoryTableProvider provider;
-    provider.add(QStringLiteral("dev_pin"), modelTable(s, kModels));
-    db::Table Query1;
-    Query1.setTableProvider(&provider);
-    Query1.setTableName(QStringLiteral("dev_pin"));
-    ui::PictureViewer mtpic;
-    QRadioButton risp;
-    QTimer tm2;
-    catalogue::PictureLoaders::Loader row{
-        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, true};
-    catalogue::PictureLoaders loaders({row}, {}, {});
-    loaders.wire();
-    mtpic.resize(712, 426);
-    mtpic.show();
-    if (!QTest::qWaitForWindowExposed(&mtpic))
+    BrowsedList list(s, kModels);
+    db::Table& Query1 = list.models;
+    ui::PictureViewer& mtpic = list.viewer;
+    if (!list.exposed)
         state.SkipWithError("viewer not exposed");
     catalogue::PictureCache& cache = catalogue::PictureCache::instance();
     cache.clear();
@@ -315,21 +332,9 @@ void BM_BrowseMemory(benchmark::State& state) {
         app::tuneAllocator();
     const Sample& s = sample(int(state.range(0)));
     constexpr int kModels = 61;
-    db::MemoryTableProvider provider;
-    provider.add(QStringLiteral("dev_pin"), modelTable(s, kModels));
-    db::Table Query1;
-    Query1.setTableProvider(&provider);
-    Query1.setTableName(QStringLiteral("dev_pin"));
-    ui::PictureViewer mtpic;
-    QRadioButton risp;
-    QTimer tm2;
-    catalogue::PictureLoaders::Loader row{
-        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, true};
-    catalogue::PictureLoaders loaders({row}, {}, {});
-    loaders.wire();
-    mtpic.resize(712, 426);
-    mtpic.show();
-    if (!QTest::qWaitForWindowExposed(&mtpic))
+    BrowsedList list(s, kModels);
+    db::Table& Query1 = list.models;
+    if (!list.exposed)
         state.SkipWithError("viewer not exposed");
     catalogue::PictureCache& cache = catalogue::PictureCache::instance();
     cache.clear();
