@@ -139,6 +139,13 @@ QColor shownColour(const ui::PictureViewer& viewer) {
     return QColor(viewer.wallpaper().frames.front().pixel(0, 0));
 }
 
+QStringList listedModels(ui::LookupListBox* list) {
+    QStringList out;
+    for (qint64 r = 0; r < list->count(); ++r)
+        out << list->itemText(r);
+    return out;
+}
+
 CatalogueSpec demoCatalogue() {
     CatalogueSpec s;
     s.mediatekBrands = {"CONDOR", "HUAWEI", "LENOVO", "OPPO", "REALME", "SAY \"HI\"", "TECNO"};

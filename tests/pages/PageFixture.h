@@ -67,6 +67,9 @@ QApplication& app();
 // The colour a fixture picture was drawn with; invalid when the viewer shows none.
 QColor shownColour(const ui::PictureViewer& viewer);
 
+// The rows a model list shows, top to bottom.
+QStringList listedModels(ui::LookupListBox* list);
+
 class PageFixture {
 public:
     explicit PageFixture(const CatalogueSpec& recipe = demoCatalogue(),

@@ -16,13 +16,6 @@ using korvane::test::PageFixture;
 
 namespace {
 
-QStringList models(ui::LookupListBox* list) {
-    QStringList out;
-    for (qint64 r = 0; r < list->count(); ++r)
-        out << list->itemText(r);
-    return out;
-}
-
 QColor tp(int i) {
     return QColor::fromRgb(10 * i, 255 - 10 * i, 100);
 }
@@ -92,7 +85,7 @@ TEST(DamagedRecord, EachHandlerShowsTheErrorOnceAndFinishes) {
         c.act(f);
         f.settle();
         EXPECT_EQ(f.errors.size(), 1) << f.errors.join('\n').toStdString();
-        EXPECT_EQ(models(list(f, c.qualcomm)), c.listed);
+        EXPECT_EQ(test::listedModels(list(f, c.qualcomm)), c.listed);
         EXPECT_TRUE(QApplication::overrideCursor() == nullptr);
         if (QByteArray(c.name).contains("switch")) {
             // The walk went on to the remembered model.

@@ -18,13 +18,6 @@ using korvane::test::PageFixture;
 
 namespace {
 
-QStringList models(ui::LookupListBox* list) {
-    QStringList out;
-    for (qint64 r = 0; r < list->count(); ++r)
-        out << list->itemText(r);
-    return out;
-}
-
 QString currentModel(db::Dataset* ds) {
     return ds->asString("Model");
 }
@@ -66,7 +59,7 @@ TEST(MediatekBrandRoutes, EachBrandLeavesItsStateRow) {
         f.chooseMediatekBrand(row.brand);
         EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
         EXPECT_EQ(f.DBLookupComboBox1->text(), row.brand);
-        EXPECT_EQ(models(f.DBLookupListBox1), row.models);
+        EXPECT_EQ(test::listedModels(f.DBLookupListBox1), row.models);
         EXPECT_EQ(f.datasets->Query1->filter(), "type<>null");
         EXPECT_TRUE(f.rtp->isChecked());
         EXPECT_FALSE(f.risp->isChecked());
@@ -128,7 +121,7 @@ TEST(MediatekSwitch, IspAndBackKeepTheModelAndSetTheLook) {
     f.risp->click();
     EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
     EXPECT_EQ(f.datasets->Query1->filter(), "Format<>null");
-    EXPECT_EQ(models(f.DBLookupListBox1), QStringList({"ASCEND Y560", "NOVA X", "P9"}));
+    EXPECT_EQ(test::listedModels(f.DBLookupListBox1), QStringList({"ASCEND Y560", "NOVA X", "P9"}));
     EXPECT_EQ(currentModel(f.datasets->Query1), "P9");
     EXPECT_EQ(f.DBLookupListBox1->textColor(), QColor(0xFF, 0xFF, 0x80));
     EXPECT_EQ(f.risp->textColor(), QColor(Qt::white));
@@ -203,7 +196,7 @@ TEST(MediatekSwitch, AnotherBrandInIspModeReturnsToTpFirst) {
     EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
     EXPECT_TRUE(f.rtp->isChecked());
     EXPECT_EQ(f.datasets->Query1->filter(), "type<>null");
-    EXPECT_EQ(models(f.DBLookupListBox1), QStringList({"C1", "C2"}));
+    EXPECT_EQ(test::listedModels(f.DBLookupListBox1), QStringList({"C1", "C2"}));
     EXPECT_TRUE(f.rpnl->isHidden());
     EXPECT_FALSE(f.Panel14->isEnabled());
     EXPECT_EQ(f.Label6->text(), "Mediatek");
@@ -347,7 +340,7 @@ TEST(QualcommBrandRoutes, EachBrandLeavesItsStateRow) {
         EXPECT_EQ(f.DBLookupListBox3->listSource()->objectName(), row.source);
         for (ui::DbText* t : {f.DBText5, f.DBText6, f.DBText7, f.DBText8})
             EXPECT_EQ(t->dataSource()->objectName(), row.source);
-        EXPECT_EQ(models(f.DBLookupListBox3), row.models);
+        EXPECT_EQ(test::listedModels(f.DBLookupListBox3), row.models);
         EXPECT_EQ(f.rpnl2->isHidden(), row.rpnl2Hidden);
         EXPECT_EQ(f.Panel15->isEnabled(), row.panelEnabled);
         EXPECT_TRUE(f.redl->isChecked());
@@ -368,7 +361,7 @@ TEST(QualcommBrandRoutes, IspModeSurvivesAnIspBrandAndNotAnyOther) {
     f.chooseQualcommBrand("HUAWEI");
     EXPECT_TRUE(f.rqisp->isChecked());
     EXPECT_EQ(f.datasets->Query3->filter(), "Format<>null");
-    EXPECT_EQ(models(f.DBLookupListBox3), QStringList({"P9 LITE", "Y7"}));
+    EXPECT_EQ(test::listedModels(f.DBLookupListBox3), QStringList({"P9 LITE", "Y7"}));
     EXPECT_EQ(f.DBLookupListBox3->textColor(), QColor(0xFF, 0xFF, 0x80));
 
     f.chooseQualcommBrand("MOTOROLA");
@@ -414,7 +407,7 @@ TEST(QualcommSwitch, LgRouteSwitchesQlgAndDecodesItsTestPoint) {
     f.rpnl2->hide();
     f.qualcomm->rqispClick(f.rqisp);
     EXPECT_EQ(f.datasets->Qlg->filter(), "Format<>null");
-    EXPECT_EQ(models(f.DBLookupListBox3), QStringList({"G3"}));
+    EXPECT_EQ(test::listedModels(f.DBLookupListBox3), QStringList({"G3"}));
     EXPECT_EQ(test::shownColour(*f.qpic), tp(6)); // Qlg's loader ignores the switch
     EXPECT_FALSE(f.tmq3->isActive());
 }
