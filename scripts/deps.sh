@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
 set -euo pipefail
-pkgs=(cmake ninja-build ccache g++ clang libclang-rt-14-dev
+pkgs=(cmake ninja-build ccache g++ clang clang-format libclang-rt-14-dev
       qt6-base-dev qt6-image-formats-plugins libgl-dev libgif-dev
       libgtest-dev libgmock-dev libbenchmark-dev pxlib-dev
       libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xinput-dev xvfb xauth xdotool openbox x11-utils imagemagick

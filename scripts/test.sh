@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds both configurations and runs every test:
+# Sets everything up, checks the formatting, builds both configurations and
+# runs every test:
 #  1. the release configuration in full with g++ (the viewer, the catalogue
 #     tool, the benchmarks and every test program), warnings being errors;
 #  2. the test configuration (clang, ASan+UBSan), whose tests then run, the
@@ -8,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+bash scripts/check-format.sh
 cmake --preset release > /dev/null
 cmake --build --preset release
 cmake --preset asan > /dev/null
