@@ -32,6 +32,12 @@ QList<QByteArray> keptLines(const QByteArray& bytes) {
     QList<QByteArray> kept;
     bool inAlias = false;
     for (const QByteArray& raw : lines) {
+        // Past the file's start a byte order mark is a character of the
+        // line (no heading, no PATH key); QString::fromUtf8 would drop it.
+        if (raw.startsWith("\xEF\xBB\xBF")) {
+            kept << raw;
+            continue;
+        }
         const QString line = QString::fromUtf8(raw).trimmed();
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (line.startsWith(QLatin1Char('['))) {
