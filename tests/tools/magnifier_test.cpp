@@ -483,20 +483,45 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
 };
 
+// An open lens over a red board, its pointer at (100, 100).
+struct OpenLensOverBoard {
+    OpenLensOverBoard() {
+        board.setGeometry(0, 0, 400, 400);
+        board.show();
+        main.setGeometry(500, 0, 100, 100);
+        loupe.move(700, 300);
+        QCursor::setPos(100, 100);
+        exposed = QTest::qWaitForWindowExposed(&board);
+        loupe.openLoupe();
+        exposed = exposed && QTest::qWaitForWindowExposed(&loupe);
+    }
+    // The colour under the lens's centre.
+    QColor centre() const { return QColor(loupe.pictures().im().pixel(103, 103)); }
+    // Shows a green window and warps the pointer over it, as a program would.
+    bool warpOver(Plain& other) {
+        other.colour = QColor(0, 200, 0);
+        other.setGeometry(400, 400, 300, 300);
+        other.show();
+        if (!QTest::qWaitForWindowExposed(&other))
+            return false;
+        QTest::qWait(50);
+        QCursor::setPos(550, 550);
+        return true;
+    }
+
+    Plain board;
+    QWidget main;
+    Formloup loupe{&main};
+    bool exposed = false;
+};
+
 // The open magnifier skips its work while nothing changes; what changes
 // under the lens (drawing, or a pointer warped by a program) is still shown.
 TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
-    Plain board;
-    board.setGeometry(0, 0, 400, 400);
-    board.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
-    QWidget main;
-    main.setGeometry(500, 0, 100, 100);
-    Formloup loupe(&main);
-    loupe.move(700, 300);
-    QCursor::setPos(100, 100);
-    loupe.openLoupe();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    OpenLensOverBoard lens;
+    ASSERT_TRUE(lens.exposed);
+    Plain& board = lens.board;
+    Formloup& loupe = lens.loupe;
     loupe.Timer1->stop();
     loupe.Timer2->stop();
     const auto run = [&](int ticks) {
@@ -508,7 +533,7 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
             QTest::qWait(2); // lets the server's notes arrive
         }
     };
-    const auto centre = [&] { return QColor(loupe.pictures().im().pixel(103, 103)); };
+    const auto centre = [&] { return lens.centre(); };
     // Settles on the shaded capture: the neutral centre shows the board.
     run(40);
     EXPECT_EQ(centre(), QColor(199, 0, 0));
@@ -522,12 +547,7 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
 
     // A warp moves no device; the lens still finds the pointer.
     Plain other;
-    other.colour = QColor(0, 200, 0);
-    other.setGeometry(400, 400, 300, 300);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    QTest::qWait(50);
-    QCursor::setPos(550, 550);
+    ASSERT_TRUE(lens.warpOver(other));
     run(40);
     EXPECT_EQ(centre(), QColor(0, 199, 0));
 
@@ -545,18 +565,11 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
 // Left to its own ticks, a settled lens stops them and waits for the server;
 // drawing under it and a pointer warped by a program still reach the disc.
 TEST_F(MagnifierXvfb, SettledLensWaitsForChanges) {
-    Plain board;
-    board.setGeometry(0, 0, 400, 400);
-    board.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
-    QWidget main;
-    main.setGeometry(500, 0, 100, 100);
-    Formloup loupe(&main);
-    loupe.move(700, 300);
-    QCursor::setPos(100, 100);
-    loupe.openLoupe();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
-    const auto centre = [&] { return QColor(loupe.pictures().im().pixel(103, 103)); };
+    OpenLensOverBoard lens;
+    ASSERT_TRUE(lens.exposed);
+    Plain& board = lens.board;
+    Formloup& loupe = lens.loupe;
+    const auto centre = [&] { return lens.centre(); };
     const auto shown = [&] {
         return QColor(loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
     };
@@ -574,12 +587,7 @@ TEST_F(MagnifierXvfb, SettledLensWaitsForChanges) {
     EXPECT_EQ(shown(), QColor(0, 0, 199));
 
     Plain other;
-    other.colour = QColor(0, 200, 0);
-    other.setGeometry(400, 400, 300, 300);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    QTest::qWait(50);
-    QCursor::setPos(550, 550);
+    ASSERT_TRUE(lens.warpOver(other));
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 199, 0); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
     EXPECT_EQ(shown(), QColor(0, 199, 0));
