@@ -12,16 +12,7 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 shift
 
-missing=()
-for p in qimgv feh xvfb openbox; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$(dirname "$0")/../../scripts/deps.sh" qimgv feh
 
 work="$build/sidebyside-work"
 mkdir -p "$work"
