@@ -20,7 +20,7 @@
 namespace {
 
 using namespace korvane::tools;
-using korvane::forms::Formloup;
+using korvane::forms::MagnifierWindow;
 
 QImage noiseCapture(int seed) {
     QImage capture(kCaptureSize, kCaptureSize, QImage::Format_RGB32);
@@ -38,17 +38,17 @@ QImage noiseCapture(int seed) {
 // The per-byte blend over one whole picture (207 rows of 828 bytes).
 void BM_BlendPicture(benchmark::State& state) {
     constexpr std::size_t rowBytes = kLensSize * 4;
-    std::vector<unsigned char> im(rowBytes * kLensSize, 90), lum(im.size(), 200), wi(im.size(), 30),
-        out(im.size());
+    std::vector<unsigned char> working(rowBytes * kLensSize, 90), lum(working.size(), 200),
+        lastShown(working.size(), 30), out(working.size());
     for (auto _ : state) {
         for (std::size_t y = 0; y < kLensSize; ++y) {
-            blendLensRow(out.data() + y * rowBytes, im.data() + y * rowBytes,
-                         lum.data() + y * rowBytes, wi.data() + y * rowBytes, rowBytes);
+            blendLensRow(out.data() + y * rowBytes, working.data() + y * rowBytes,
+                         lum.data() + y * rowBytes, lastShown.data() + y * rowBytes, rowBytes);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * im.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * working.size()));
 }
 BENCHMARK(BM_BlendPicture);
 
@@ -61,7 +61,7 @@ void BM_Compose(benchmark::State& state) {
     for (auto _ : state) {
         pictures.compose(flip ? a : b);
         flip = !flip;
-        benchmark::DoNotOptimize(pictures.im().constBits());
+        benchmark::DoNotOptimize(pictures.working().constBits());
     }
 }
 BENCHMARK(BM_Compose);
@@ -80,7 +80,7 @@ BENCHMARK(BM_GrabScreenRect);
 struct Scene {
     QWidget board;
     QWidget main;
-    std::unique_ptr<Formloup> loupe;
+    std::unique_ptr<MagnifierWindow> loupe;
 
     Scene() {
         QPalette p = board.palette();
@@ -90,7 +90,7 @@ struct Scene {
         board.setGeometry(0, 0, 400, 400);
         board.show();
         main.setGeometry(450, 0, 200, 200);
-        loupe = std::make_unique<Formloup>(&main);
+        loupe = std::make_unique<MagnifierWindow>(&main);
         loupe->openLoupe();
         QCursor::setPos(200, 200);
         QElapsedTimer settle;
@@ -104,10 +104,10 @@ struct Scene {
 // One capture tick with its repaint (what a 10 ms tick costs this process).
 void BM_CaptureTick(benchmark::State& state) {
     Scene scene;
-    scene.loupe->Timer1->stop();
-    scene.loupe->Timer2->stop();
+    scene.loupe->captureTimer->stop();
+    scene.loupe->snapshotTimer->stop();
     for (auto _ : state) {
-        scene.loupe->Timer1Timer();
+        scene.loupe->onCaptureTick();
         scene.loupe->repaint(0, 0, kLensSize, kLensSize);
     }
     scene.loupe->close();
@@ -163,7 +163,7 @@ void BM_MagnifyOneSecond(benchmark::State& state) {
     double cpu = 0;
     double wall = 0;
     int ticks = 0;
-    QObject::connect(scene.loupe->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(scene.loupe->captureTimer, &QTimer::timeout, [&ticks] { ++ticks; });
     PaintCounter paints;
     scene.loupe->installEventFilter(&paints);
     for (auto _ : state) {

@@ -28,7 +28,7 @@ test::PageFixture& fixture(pages::Reselect how) {
     static auto* walk = new test::PageFixture(test::bulkCatalogue(kModels, kPictureSize),
                                               pages::Reselect::EveryRecord);
     test::PageFixture& f = how == pages::Reselect::TargetOnly ? *target : *walk;
-    if (!f.DBLookupComboBox1->text().isEmpty())
+    if (!f.mediatek.brandBox->text().isEmpty())
         return f;
     f.chooseMediatekBrand("BULK");
     return f;
@@ -38,10 +38,10 @@ void switchToTp(benchmark::State& state, pages::Reselect how) {
     test::PageFixture& f = fixture(how);
     f.activate();
     const auto row = static_cast<qint64>(state.range(0));
-    f.clickModelRow(f.DBLookupListBox1, row);
+    f.clickModelRow(f.mediatek.modelList, row);
     for (auto _ : state)
-        f.mediatek->rtpClick(f.rtp);
-    if (f.DBLookupListBox1->currentRow() != row || !f.errors.isEmpty())
+        f.mediatekPage->onTpChosen(f.mediatek.tpRadio);
+    if (f.mediatek.modelList->currentRow() != row || !f.errors.isEmpty())
         state.SkipWithError("the remembered model was not re-selected");
     state.counters["row"] = static_cast<double>(row + 1);
 }
@@ -108,15 +108,15 @@ void BM_BrandPick(benchmark::State& state) {
         f->chooseMediatekBrand(brand);
         // On screen: the logo is decoded when it is first drawn.
         f->form->repaint();
-        benchmark::DoNotOptimize(f->Mlogo->image().constBits());
+        benchmark::DoNotOptimize(f->mediatek.logo->image().constBits());
         picks.push_back(double(t.nsecsElapsed()));
         pickCpu.push_back(double(threadCpuNs() - cpu0));
         state.PauseTiming();
         // The worker's decoding ahead would slow the bare decode down.
         catalogue::PictureCache::instance().waitForWorker();
         const qint64 bareCpu0 = threadCpuNs();
-        bare.push_back(double(bareDecodeNs(*f->datasets->Query1, "Pic") +
-                              bareDecodeNs(*f->datasets->Query4, "Pic")));
+        bare.push_back(double(bareDecodeNs(*f->datasets->mediatekModels, "Pic") +
+                              bareDecodeNs(*f->datasets->mediatekBrands, "Pic")));
         bareCpu.push_back(double(threadCpuNs() - bareCpu0));
         state.ResumeTiming();
     }

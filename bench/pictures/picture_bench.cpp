@@ -178,23 +178,27 @@ void BM_ClickToScreen(benchmark::State& state) {
     const Sample& s = sample(int(state.range(0)));
     db::MemoryTableProvider provider;
     provider.add(QStringLiteral("dev_pin"), modelTable(s));
-    db::Table Query1;
-    Query1.setTableProvider(&provider);
-    Query1.setTableName(QStringLiteral("dev_pin"));
-    ui::PictureViewer mtpic;
-    QRadioButton risp;
-    QTimer tm2;
+    db::Table mediatekModels;
+    mediatekModels.setTableProvider(&provider);
+    mediatekModels.setTableName(QStringLiteral("dev_pin"));
+    ui::PictureViewer mediatekViewer;
+    QRadioButton mediatekIspRadio;
+    QTimer mediatekModelsIspTimer;
     // Every click a cache miss, with nothing decoded ahead: what a move to a
     // model far from the last one costs.
-    catalogue::PictureLoaders::Loader row{
-        QStringLiteral("Query1AfterScroll"), &Query1, &mtpic, &risp, &tm2, false};
+    catalogue::PictureLoaders::Loader row{QStringLiteral("Query1AfterScroll"),
+                                          &mediatekModels,
+                                          &mediatekViewer,
+                                          &mediatekIspRadio,
+                                          &mediatekModelsIspTimer,
+                                          false};
     catalogue::PictureLoaders loaders({row}, {}, {});
     loaders.wire();
-    mtpic.resize(712, 426);
-    mtpic.show();
-    if (!QTest::qWaitForWindowExposed(&mtpic))
+    mediatekViewer.resize(712, 426);
+    mediatekViewer.show();
+    if (!QTest::qWaitForWindowExposed(&mediatekViewer))
         state.SkipWithError("viewer not exposed");
-    Query1.open();
+    mediatekModels.open();
 
     std::vector<qint64> clicks, decodes, clicksCpu, decodesCpu, keptCpu;
     std::vector<QImage> kept;
@@ -205,9 +209,9 @@ void BM_ClickToScreen(benchmark::State& state) {
             decodesCpu.push_back(bare.cpu);
             keptCpu.push_back(timed([&] { bareDecode(s, &kept); }).cpu);
             catalogue::PictureCache::instance().clear();
-            const quint64 paints = mtpic.paintCount();
-            const Span click = timed([&] { Query1.moveTo((i + 1) % 2); });
-            if (mtpic.paintCount() == paints)
+            const quint64 paints = mediatekViewer.paintCount();
+            const Span click = timed([&] { mediatekModels.moveTo((i + 1) % 2); });
+            if (mediatekViewer.paintCount() == paints)
                 state.SkipWithError("the click did not paint");
             clicks.push_back(click.wall);
             clicksCpu.push_back(click.cpu);
@@ -277,15 +281,15 @@ void BM_NextModel(benchmark::State& state) {
     const Sample& s = sample(int(state.range(0)));
     constexpr int kModels = 60;
     BrowsedList list(s, kModels);
-    db::Table& Query1 = list.models;
-    ui::PictureViewer& mtpic = list.viewer;
+    db::Table& mediatekModels = list.models;
+    ui::PictureViewer& mediatekViewer = list.viewer;
     if (!list.exposed)
         state.SkipWithError("viewer not exposed");
     catalogue::PictureCache& cache = catalogue::PictureCache::instance();
     cache.clear();
     // range(1) 0: the cache off, every move decodes as it did before it.
     cache.setBudget(state.range(1) ? catalogue::PictureCache::kDefaultBudgetBytes : 0);
-    Query1.open();
+    mediatekModels.open();
 
     std::vector<qint64> moves, decodes;
     int misses = 0;
@@ -297,11 +301,11 @@ void BM_NextModel(benchmark::State& state) {
             QCoreApplication::processEvents();
             decodes.push_back(timed([&] { bareDecode(s); }).wall);
             cache.resetCounts();
-            const quint64 paints = mtpic.paintCount();
+            const quint64 paints = mediatekViewer.paintCount();
             // Down to the end of the list, then back up.
             const int to = i < kModels / 2 ? i : kModels - 1 - i;
-            moves.push_back(timed([&] { Query1.moveTo(to); }).wall);
-            if (mtpic.paintCount() == paints)
+            moves.push_back(timed([&] { mediatekModels.moveTo(to); }).wall);
+            if (mediatekViewer.paintCount() == paints)
                 state.SkipWithError("the move did not paint");
             misses += cache.counts().decodesHere;
         }
@@ -333,7 +337,7 @@ void BM_BrowseMemory(benchmark::State& state) {
     const Sample& s = sample(int(state.range(0)));
     constexpr int kModels = 61;
     BrowsedList list(s, kModels);
-    db::Table& Query1 = list.models;
+    db::Table& mediatekModels = list.models;
     if (!list.exposed)
         state.SkipWithError("viewer not exposed");
     catalogue::PictureCache& cache = catalogue::PictureCache::instance();
@@ -344,19 +348,19 @@ void BM_BrowseMemory(benchmark::State& state) {
         QCoreApplication::processEvents();
     };
     for (auto _ : state) {
-        Query1.open();
+        mediatekModels.open();
         settle();
         const double first = double(test::residentKiB()) / 1024.0;
         state.counters["at_1_MB"] = first;
         for (int i = 1; i < kModels; ++i) {
-            Query1.moveTo(i);
+            mediatekModels.moveTo(i);
             settle();
             if (i % 20 == 0)
                 state.counters["growth_" + std::to_string(i) + "_MB"] =
                     double(test::residentKiB()) / 1024.0 - first;
         }
         state.counters["cache_MB"] = double(cache.bytesHeld()) / 1048576.0;
-        Query1.close();
+        mediatekModels.close();
     }
     cache.clear();
     state.SetLabel(s.format.toStdString() + (state.range(1) ? " tuned" : " glibc defaults"));

@@ -47,16 +47,16 @@ struct Bench {
 
     Bench() {
         writeModels(dir.path());
-        db::Query* q = fixture.datasets->Query1;
+        db::Query* q = fixture.datasets->mediatekModels;
         q->close();
         q->setTableProvider(nullptr); // the files, as the program reads them
         q->setDatabaseName(dir.path());
         q->setAfterScrollHandler({});
         pages::ModelSearchComponents c;
-        c.Form1 = fixture.form.get();
+        c.mainWindow = fixture.form.get();
         c.mediatek = fixture.mediatek.get();
         c.qualcomm = fixture.qualcomm.get();
-        c.smp = fixture.smp.get();
+        c.hintWindow = fixture.hintWindow.get();
         c.inputBox = [this](QWidget*, const QString&, const QString&, const QString&) {
             return answer;
         };
@@ -71,7 +71,7 @@ struct Bench {
         openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         answer = QStringLiteral("m000001");
         clock.restart();
-        search->IscanClick(nullptr);
+        search->onSearchButtonClicked(nullptr);
         firstSearchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
     double openMs = 0;
@@ -90,9 +90,9 @@ void BM_SearchMediatek(benchmark::State& state) {
     const char* answers[] = {"m054321", "common", "nothing"};
     const qint64 expected[] = {1, kModels / kSharedEvery, 0};
     b.answer = QString::fromLatin1(answers[state.range(0)]);
-    ui::LookupListBox* list = b.fixture.DBLookupListBox1;
+    ui::LookupListBox* list = b.fixture.mediatek.modelList;
     for (auto _ : state) {
-        b.search->IscanClick(nullptr);
+        b.search->onSearchButtonClicked(nullptr);
         list->repaint();
         benchmark::DoNotOptimize(list->count());
     }

@@ -45,7 +45,7 @@ qint64 monotonicNs() {
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Times the opening from Timer1's tick: the filter sees the timer event
+// Times the opening from openingTimer's tick: the filter sees the timer event
 // before the timer emits, so before the staged opening starts.
 class TickWatch : public QObject {
 public:
@@ -71,7 +71,7 @@ int runChild(int argc, char** argv) {
         return 3;
     }
     TickWatch watch;
-    korvane.form().Timer1->installEventFilter(&watch);
+    korvane.form().openingTimer->installEventFilter(&watch);
     QObject::connect(&korvane, &forms::KorvaneApp::readyChanged, &app, [&] {
         const qint64 now = monotonicNs();
         timespec cpu{};

@@ -18,12 +18,12 @@
 #include "db/paradox/ParadoxTable.h"
 #include "forms/Form1.h"
 #include "forms/KorvaneApp.h"
-#include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -79,9 +79,11 @@ constexpr test::WalkLimits kLimits{24, 24};
 // The datasets, controls and timers that the start-up and the walk read or
 // change, as the window was built: what one input did must not steer the
 // next.
-void restoreDesign(forms::TForm1& f) {
+void restoreDesign(forms::MainWindow& f) {
     for (QTimer* t :
-         {f.Timer1, f.Timer2, f.Timer3, f.tm1, f.tm2, f.tm3, f.tm4, f.tm5, f.tmtbl6, f.tmq3})
+         {f.openingTimer, f.blinkTimer, f.tickerTimer, f.pictureTableIspTimer,
+          f.mediatekModelsIspTimer, f.condorIspTimer, f.oppoIspTimer, f.mediatekHuaweiIspTimer,
+          f.qualcommPictureTableIspTimer, f.qualcommModelsIspTimer})
         t->stop();
     catalogue::CatalogueDatasets& d = *f.datasets;
     const catalogue::CatalogueDatasets design;
@@ -100,54 +102,58 @@ void restoreDesign(forms::TForm1& f) {
     }
 
     // Radio buttons without their handlers: every dataset is closed.
-    for (ui::RadioButton* r : {f.rtp, f.risp, f.redl, f.rqisp}) {
+    for (ui::RadioButton* r :
+         {f.mediatek.tpRadio, f.mediatek.ispRadio, f.qualcomm.tpRadio, f.qualcomm.ispRadio}) {
         const QSignalBlocker silent(r);
-        r->setChecked(r == f.rtp || r == f.redl);
+        r->setChecked(r == f.mediatek.tpRadio || r == f.qualcomm.tpRadio);
         r->setTextColor(forms::clGray);
     }
-    f.rpnl->hide();
-    f.rpnl2->show();
-    f.Panel14->setEnabled(false);
-    f.Panel15->setEnabled(false);
-    f.DBLookupComboBox1->setListSource(d.DataSource7);
-    f.DBLookupComboBox3->setListSource(d.DataSource8);
-    f.DBLookupComboBox1->setKeyValue(db::Value());
-    f.DBLookupComboBox3->setKeyValue(db::Value());
-    f.DBLookupListBox1->setListSource(d.DataSourceQ1);
-    f.DBLookupListBox3->setListSource(d.DataSourceQ3);
-    for (ui::DbText* t : {f.DBText1, f.DBText9, f.DBText10})
-        t->setDataSource(d.DataSourceQ1);
-    for (ui::DbText* t : {f.DBText5, f.DBText7, f.DBText8})
-        t->setDataSource(d.DataSourceQ3);
-    for (ui::DbText* t : {f.DBText2, f.DBText6}) {
+    f.mediatek.ispCover->hide();
+    f.qualcomm.ispCover->show();
+    f.mediatek.modeSwitch->setEnabled(false);
+    f.qualcomm.modeSwitch->setEnabled(false);
+    f.mediatek.brandBox->setListSource(d.mediatekBrandSource);
+    f.qualcomm.brandBox->setListSource(d.qualcommBrandSource);
+    f.mediatek.brandBox->setKeyValue(db::Value());
+    f.qualcomm.brandBox->setKeyValue(db::Value());
+    f.mediatek.modelList->setListSource(d.mediatekModelSource);
+    f.qualcomm.modelList->setListSource(d.qualcommModelSource);
+    for (ui::DbText* t : {f.mediatek.brandText, f.mediatek.chipsetText, f.mediatek.fullNameText})
+        t->setDataSource(d.mediatekModelSource);
+    for (ui::DbText* t : {f.qualcomm.brandText, f.qualcomm.chipsetText, f.qualcomm.fullNameText})
+        t->setDataSource(d.qualcommModelSource);
+    for (ui::DbText* t : {f.mediatek.modelText, f.qualcomm.modelText}) {
         t->setDataSource(nullptr);
         t->setText(QString());
     }
-    f.Mlogo->setDataSource(nullptr);
-    f.Mlogo->hide();
-    f.Image16->show();
-    for (QWidget* w : {static_cast<QWidget*>(f.mtpnl), static_cast<QWidget*>(f.pver),
-                       static_cast<QWidget*>(f.mtinf)})
+    f.mediatek.logo->setDataSource(nullptr);
+    f.mediatek.logo->hide();
+    f.makerPicture->show();
+    for (QWidget* w :
+         {static_cast<QWidget*>(f.versionPanel), static_cast<QWidget*>(f.versionButtonPanel),
+          static_cast<QWidget*>(f.mediatek.infoPanel)})
         w->show();
-    for (QWidget* w : {static_cast<QWidget*>(f.Label25), static_cast<QWidget*>(f.Label26),
-                       static_cast<QWidget*>(f.mptp), static_cast<QWidget*>(f.ptp)})
+    for (QWidget* w : {static_cast<QWidget*>(f.mediatek.chipsetCaption),
+                       static_cast<QWidget*>(f.mediatek.modelCaption),
+                       static_cast<QWidget*>(f.mediatek.aliasPanel),
+                       static_cast<QWidget*>(f.qualcomm.aliasPanel)})
         w->hide();
-    f.mtpic->setWallpaper({});
-    f.qpic->setWallpaper({});
+    f.mediatek.viewer->setWallpaper({});
+    f.qualcomm.viewer->setWallpaper({});
 
     // The splash in front, the tabs hidden, the Mediatek page marked.
-    f.Panel10->show();
-    f.Panel10->raise();
-    for (QWidget* w : {static_cast<QWidget*>(f.Panel7), static_cast<QWidget*>(f.Panel9),
-                       static_cast<QWidget*>(f.Bevel1), static_cast<QWidget*>(f.Image11)})
+    f.splashPanel->show();
+    f.splashPanel->raise();
+    for (QWidget* w : {static_cast<QWidget*>(f.mediatekTab), static_cast<QWidget*>(f.qualcommTab),
+                       static_cast<QWidget*>(f.tabDivider), static_cast<QWidget*>(f.menuButton)})
         w->hide();
-    f.Panel7->setTextColor(forms::clGray);
-    f.Panel9->setTextColor(forms::clGray);
-    if (forms::Tsmp* smp = f.hintWindow()) {
-        smp->hide();
-        smp->setHint(QStringLiteral("MTK TP"));
+    f.mediatekTab->setTextColor(forms::clGray);
+    f.qualcommTab->setTextColor(forms::clGray);
+    if (forms::HintWindow* hintWindow = f.hintWindow()) {
+        hintWindow->hide();
+        hintWindow->setHint(QStringLiteral("MTK TP"));
     }
-    f.TickerStartPending = true;
+    f.tickerStartPending = true;
 }
 
 } // namespace
@@ -170,20 +176,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!program->shouldRun())
         std::abort(); // another copy holds the guard
     // The ISP decodes need no real wait here.
-    forms::TForm1& f = program->form();
-    for (QTimer* t : {f.tm1, f.tm2, f.tm3, f.tm4, f.tm5, f.tmtbl6, f.tmq3})
+    forms::MainWindow& f = program->form();
+    for (QTimer* t :
+         {f.pictureTableIspTimer, f.mediatekModelsIspTimer, f.condorIspTimer, f.oppoIspTimer,
+          f.mediatekHuaweiIspTimer, f.qualcommPictureTableIspTimer, f.qualcommModelsIspTimer})
         t->setInterval(0);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    forms::TForm1& f = program->form();
+    forms::MainWindow& f = program->form();
     const fuzz::DataFolder files = fuzz::unpackDataFolder(data, size);
     PackedFolder folder(files);
     db::setDefaultTableProvider(&folder);
     restoreDesign(f);
-    app::guard(&f, [&] { program->Timer1Timer(); });
-    if (f.Panel10->isHidden()) // the start-up reached its end
+    app::guard(&f, [&] { program->runOpening(); });
+    if (f.splashPanel->isHidden()) // the start-up reached its end
         test::CatalogueWalk(f, kLimits).run([](const test::WalkStep&) {});
     // Nothing may keep this input's tables once it is done.
     for (db::Dataset* ds : f.datasets->all())

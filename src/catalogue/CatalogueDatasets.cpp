@@ -30,25 +30,25 @@ struct QueryDesign {
 };
 
 const std::array<TableDesign, 4> kTables{{
-    {&CatalogueDatasets::Table1, "dev.DB", "Num_D"},
-    {&CatalogueDatasets::Table2, "dev_pin.DB", "Num_D;Nom_D"},
-    {&CatalogueDatasets::Table5, "dvc3.db", "Num_D"},
-    {&CatalogueDatasets::Table6, "dvc3_p.db", "Num_D;Nom_D"},
+    {&CatalogueDatasets::mediatekBrandTable, "dev.DB", "Num_D"},
+    {&CatalogueDatasets::mediatekPictureTable, "dev_pin.DB", "Num_D;Nom_D"},
+    {&CatalogueDatasets::qualcommBrandTable, "dvc3.db", "Num_D"},
+    {&CatalogueDatasets::qualcommPictureTable, "dvc3_p.db", "Num_D;Nom_D"},
 }};
 
 const std::array<QueryDesign, 12> kQueries{{
-    {&CatalogueDatasets::Query1, "dev_pin", "CONDOR", "type<>null"},
-    {&CatalogueDatasets::Query3, "dvc3_p", "ASUS", "Type<>null"},
-    {&CatalogueDatasets::Query4, "dev", nullptr, nullptr},
-    {&CatalogueDatasets::Query5, "dvc3", nullptr, nullptr},
-    {&CatalogueDatasets::Qcon, "dev_pin", "CONDOR", "type<>null"},
-    {&CatalogueDatasets::Qopp, "dev_pin", "OPPO", "type<>null"},
-    {&CatalogueDatasets::Qmthua, "dev_pin", "HUAWEI", "type<>null"},
-    {&CatalogueDatasets::Qhua, "dvc3_p", "HUAWEI", "Type<>null"},
-    {&CatalogueDatasets::Qmi, "dvc3_p", "XIAOMI", "Type<>null"},
-    {&CatalogueDatasets::Qviv, "dvc3_p", "VIVO", "Type<>null"},
-    {&CatalogueDatasets::Qlg, "dvc3_p", "LG", "Type<>null"},
-    {&CatalogueDatasets::Qse, "dvc3_p", "SONY", "Type<>null"},
+    {&CatalogueDatasets::mediatekModels, "dev_pin", "CONDOR", "type<>null"},
+    {&CatalogueDatasets::qualcommModels, "dvc3_p", "ASUS", "Type<>null"},
+    {&CatalogueDatasets::mediatekBrands, "dev", nullptr, nullptr},
+    {&CatalogueDatasets::qualcommBrands, "dvc3", nullptr, nullptr},
+    {&CatalogueDatasets::condorModels, "dev_pin", "CONDOR", "type<>null"},
+    {&CatalogueDatasets::oppoModels, "dev_pin", "OPPO", "type<>null"},
+    {&CatalogueDatasets::mediatekHuaweiModels, "dev_pin", "HUAWEI", "type<>null"},
+    {&CatalogueDatasets::qualcommHuaweiModels, "dvc3_p", "HUAWEI", "Type<>null"},
+    {&CatalogueDatasets::xiaomiModels, "dvc3_p", "XIAOMI", "Type<>null"},
+    {&CatalogueDatasets::vivoModels, "dvc3_p", "VIVO", "Type<>null"},
+    {&CatalogueDatasets::lgModels, "dvc3_p", "LG", "Type<>null"},
+    {&CatalogueDatasets::sonyModels, "dvc3_p", "SONY", "Type<>null"},
 }};
 
 } // namespace
@@ -62,19 +62,25 @@ db::Statement modelSearchStatement(const QString& table, const QString& upperTex
 }
 
 CatalogueDatasets::CatalogueDatasets(QObject* parent)
-    : QObject(parent), Table1(make<db::Table>(this, "Table1")),
-      Table2(make<db::Table>(this, "Table2")), Table5(make<db::Table>(this, "Table5")),
-      Table6(make<db::Table>(this, "Table6")), Query1(make<db::Query>(this, "Query1")),
-      Query3(make<db::Query>(this, "Query3")), Query4(make<db::Query>(this, "Query4")),
-      Query5(make<db::Query>(this, "Query5")), Qcon(make<db::Query>(this, "Qcon")),
-      Qopp(make<db::Query>(this, "Qopp")), Qmthua(make<db::Query>(this, "Qmthua")),
-      Qhua(make<db::Query>(this, "Qhua")), Qmi(make<db::Query>(this, "Qmi")),
-      Qviv(make<db::Query>(this, "Qviv")), Qlg(make<db::Query>(this, "Qlg")),
-      Qse(make<db::Query>(this, "Qse")), DataSource7(make<db::DataSource>(this, "DataSource7")),
-      DataSourceQ1(make<db::DataSource>(this, "DataSourceQ1")),
-      DataSource8(make<db::DataSource>(this, "DataSource8")),
-      DataSourceQ3(make<db::DataSource>(this, "DataSourceQ3")),
-      dslg(make<db::DataSource>(this, "dslg")), dsse(make<db::DataSource>(this, "dsse")) {
+    : QObject(parent), mediatekBrandTable(make<db::Table>(this, "Table1")),
+      mediatekPictureTable(make<db::Table>(this, "Table2")),
+      qualcommBrandTable(make<db::Table>(this, "Table5")),
+      qualcommPictureTable(make<db::Table>(this, "Table6")),
+      mediatekModels(make<db::Query>(this, "Query1")),
+      qualcommModels(make<db::Query>(this, "Query3")),
+      mediatekBrands(make<db::Query>(this, "Query4")),
+      qualcommBrands(make<db::Query>(this, "Query5")), condorModels(make<db::Query>(this, "Qcon")),
+      oppoModels(make<db::Query>(this, "Qopp")),
+      mediatekHuaweiModels(make<db::Query>(this, "Qmthua")),
+      qualcommHuaweiModels(make<db::Query>(this, "Qhua")),
+      xiaomiModels(make<db::Query>(this, "Qmi")), vivoModels(make<db::Query>(this, "Qviv")),
+      lgModels(make<db::Query>(this, "Qlg")), sonyModels(make<db::Query>(this, "Qse")),
+      mediatekBrandSource(make<db::DataSource>(this, "DataSource7")),
+      mediatekModelSource(make<db::DataSource>(this, "DataSourceQ1")),
+      qualcommBrandSource(make<db::DataSource>(this, "DataSource8")),
+      qualcommModelSource(make<db::DataSource>(this, "DataSourceQ3")),
+      lgModelSource(make<db::DataSource>(this, "dslg")),
+      sonyModelSource(make<db::DataSource>(this, "dsse")) {
     for (const auto& design : kTables) {
         db::Table* table = this->*design.member;
         table->setDatabaseName(kAlias);
@@ -93,17 +99,31 @@ CatalogueDatasets::CatalogueDatasets(QObject* parent)
             query->setFiltered(true);
         }
     }
-    DataSource7->setDataset(Query4);
-    DataSourceQ1->setDataset(Query1);
-    DataSource8->setDataset(Query5);
-    DataSourceQ3->setDataset(Query3);
-    dslg->setDataset(Qlg);
-    dsse->setDataset(Qse);
+    mediatekBrandSource->setDataset(mediatekBrands);
+    mediatekModelSource->setDataset(mediatekModels);
+    qualcommBrandSource->setDataset(qualcommBrands);
+    qualcommModelSource->setDataset(qualcommModels);
+    lgModelSource->setDataset(lgModels);
+    sonyModelSource->setDataset(sonyModels);
 }
 
 std::vector<db::Dataset*> CatalogueDatasets::all() const {
-    return {Table1, Table2, Table5, Table6, Query1, Query3, Query4, Query5,
-            Qcon,   Qopp,   Qmthua, Qhua,   Qmi,    Qviv,   Qlg,    Qse};
+    return {mediatekBrandTable,
+            mediatekPictureTable,
+            qualcommBrandTable,
+            qualcommPictureTable,
+            mediatekModels,
+            qualcommModels,
+            mediatekBrands,
+            qualcommBrands,
+            condorModels,
+            oppoModels,
+            mediatekHuaweiModels,
+            qualcommHuaweiModels,
+            xiaomiModels,
+            vivoModels,
+            lgModels,
+            sonyModels};
 }
 
 db::Dataset* CatalogueDatasets::byName(const QString& name) const {

@@ -8,7 +8,9 @@
 #include "catalogue/PictureCache.h"
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
+#include "ui/ChipsetPageWidgets.h"
 #include "ui/EventGuard.h"
+#include "ui/RadioButton.h"
 
 #include <QAbstractButton>
 #include <QObject>
@@ -24,7 +26,7 @@ namespace korvane::catalogue {
 inline constexpr int kIspDelayMs = 10;
 
 template <class Source> struct LoaderRow {
-    QString name; // "Query1AfterScroll"
+    QString name; // "showMediatekModel"
     Source* dataset = nullptr;
     ui::PictureViewer* viewer = nullptr;
     const QAbstractButton* ispSwitch = nullptr; // none: the test-point picture always
@@ -43,13 +45,15 @@ template <class Source> struct IspTimerRow {
 // The main window's components that the loaders and timers act on, by their
 // designer names.
 template <class Source> struct PictureComponents {
-    Source *Table2 = nullptr, *Query1 = nullptr, *Qcon = nullptr, *Qopp = nullptr,
-           *Qmthua = nullptr, *Table6 = nullptr, *Query3 = nullptr, *Qhua = nullptr, *Qmi = nullptr,
-           *Qlg = nullptr, *Qse = nullptr, *Qviv = nullptr;
-    ui::PictureViewer *mtpic = nullptr, *qpic = nullptr;
-    const QAbstractButton *risp = nullptr, *rqisp = nullptr;
-    QTimer *tm1 = nullptr, *tm2 = nullptr, *tm3 = nullptr, *tm4 = nullptr, *tm5 = nullptr,
-           *tmtbl6 = nullptr, *tmq3 = nullptr;
+    Source *mediatekPictureTable = nullptr, *mediatekModels = nullptr, *condorModels = nullptr,
+           *oppoModels = nullptr, *mediatekHuaweiModels = nullptr, *qualcommPictureTable = nullptr,
+           *qualcommModels = nullptr, *qualcommHuaweiModels = nullptr, *xiaomiModels = nullptr,
+           *lgModels = nullptr, *sonyModels = nullptr, *vivoModels = nullptr;
+    ui::ChipsetPageWidgets mediatek;
+    ui::ChipsetPageWidgets qualcomm;
+    QTimer *pictureTableIspTimer = nullptr, *mediatekModelsIspTimer = nullptr,
+           *condorIspTimer = nullptr, *oppoIspTimer = nullptr, *mediatekHuaweiIspTimer = nullptr,
+           *qualcommPictureTableIspTimer = nullptr, *qualcommModelsIspTimer = nullptr;
 };
 
 // Unconstrained in its declaration so that it can be declared ahead.
@@ -65,32 +69,47 @@ public:
 
     static std::vector<Loader> loaderTable(const Components& c) {
         return {
-            {QStringLiteral("Table2AfterScroll"), c.Table2, c.mtpic, c.risp, c.tm1},
-            {QStringLiteral("Query1AfterScroll"), c.Query1, c.mtpic, c.risp, c.tm2, true},
-            {QStringLiteral("QconAfterScroll"), c.Qcon, c.mtpic, c.risp, c.tm3},
-            {QStringLiteral("QoppAfterScroll"), c.Qopp, c.mtpic, c.risp, c.tm4},
-            {QStringLiteral("QmthuaAfterScroll"), c.Qmthua, c.mtpic, c.risp, c.tm5},
-            {QStringLiteral("Table6AfterScroll"), c.Table6, c.qpic, c.rqisp, c.tmtbl6},
-            {QStringLiteral("Query3AfterScroll"), c.Query3, c.qpic, c.rqisp, c.tmq3, true},
-            {QStringLiteral("QhuaAfterScroll"), c.Qhua, c.qpic, nullptr, nullptr},
-            {QStringLiteral("QmiAfterScroll"), c.Qmi, c.qpic, nullptr, nullptr},
-            {QStringLiteral("QlgAfterScroll"), c.Qlg, c.qpic, nullptr, nullptr, true},
-            {QStringLiteral("QseAfterScroll"), c.Qse, c.qpic, nullptr, nullptr, true},
-            {QStringLiteral("QvivAfterScroll"), c.Qviv, c.qpic, nullptr, nullptr},
+            {QStringLiteral("Table2AfterScroll"), c.mediatekPictureTable, c.mediatek.viewer,
+             c.mediatek.ispRadio, c.pictureTableIspTimer},
+            {QStringLiteral("Query1AfterScroll"), c.mediatekModels, c.mediatek.viewer,
+             c.mediatek.ispRadio, c.mediatekModelsIspTimer, true},
+            {QStringLiteral("QconAfterScroll"), c.condorModels, c.mediatek.viewer,
+             c.mediatek.ispRadio, c.condorIspTimer},
+            {QStringLiteral("QoppAfterScroll"), c.oppoModels, c.mediatek.viewer,
+             c.mediatek.ispRadio, c.oppoIspTimer},
+            {QStringLiteral("QmthuaAfterScroll"), c.mediatekHuaweiModels, c.mediatek.viewer,
+             c.mediatek.ispRadio, c.mediatekHuaweiIspTimer},
+            {QStringLiteral("Table6AfterScroll"), c.qualcommPictureTable, c.qualcomm.viewer,
+             c.qualcomm.ispRadio, c.qualcommPictureTableIspTimer},
+            {QStringLiteral("Query3AfterScroll"), c.qualcommModels, c.qualcomm.viewer,
+             c.qualcomm.ispRadio, c.qualcommModelsIspTimer, true},
+            {QStringLiteral("QhuaAfterScroll"), c.qualcommHuaweiModels, c.qualcomm.viewer, nullptr,
+             nullptr},
+            {QStringLiteral("QmiAfterScroll"), c.xiaomiModels, c.qualcomm.viewer, nullptr, nullptr},
+            {QStringLiteral("QlgAfterScroll"), c.lgModels, c.qualcomm.viewer, nullptr, nullptr,
+             true},
+            {QStringLiteral("QseAfterScroll"), c.sonyModels, c.qualcomm.viewer, nullptr, nullptr,
+             true},
+            {QStringLiteral("QvivAfterScroll"), c.vivoModels, c.qualcomm.viewer, nullptr, nullptr},
         };
     }
 
     static std::vector<IspTimer> timerTable(const Components& c) {
         const PictureCodes* plain = &PictureCodes::formatCodes();
         return {
-            {QStringLiteral("tm1Timer"), c.tm1, c.Table2, c.mtpic, plain},
-            {QStringLiteral("tm2Timer"), c.tm2, c.Query1, c.mtpic, plain},
-            {QStringLiteral("tm3Timer"), c.tm3, c.Qcon, c.mtpic, plain},
-            {QStringLiteral("tm4Timer"), c.tm4, c.Qopp, c.mtpic, plain},
-            {QStringLiteral("tm5Timer"), c.tm5, c.Qmthua, c.mtpic, plain},
-            {QStringLiteral("tmtbl6Timer"), c.tmtbl6, c.Table6, c.qpic, plain},
-            {QStringLiteral("tmq3Timer"), c.tmq3, c.Query3, c.qpic,
-             &PictureCodes::formatCodesWithJpeg()},
+            {QStringLiteral("tm1Timer"), c.pictureTableIspTimer, c.mediatekPictureTable,
+             c.mediatek.viewer, plain},
+            {QStringLiteral("tm2Timer"), c.mediatekModelsIspTimer, c.mediatekModels,
+             c.mediatek.viewer, plain},
+            {QStringLiteral("tm3Timer"), c.condorIspTimer, c.condorModels, c.mediatek.viewer,
+             plain},
+            {QStringLiteral("tm4Timer"), c.oppoIspTimer, c.oppoModels, c.mediatek.viewer, plain},
+            {QStringLiteral("tm5Timer"), c.mediatekHuaweiIspTimer, c.mediatekHuaweiModels,
+             c.mediatek.viewer, plain},
+            {QStringLiteral("tmtbl6Timer"), c.qualcommPictureTableIspTimer, c.qualcommPictureTable,
+             c.qualcomm.viewer, plain},
+            {QStringLiteral("tmq3Timer"), c.qualcommModelsIspTimer, c.qualcommModels,
+             c.qualcomm.viewer, &PictureCodes::formatCodesWithJpeg()},
         };
     }
 
@@ -150,7 +169,7 @@ public:
     const std::vector<Loader>& loaders() const { return m_loaders; }
     const std::vector<IspTimer>& ispTimers() const { return m_timers; }
 
-    // Runs a handler by its name ("Query1AfterScroll", "tm2Timer") as its event
+    // Runs a handler by its name ("showMediatekModel", "tm2Timer") as its event
     // or timeout would, errors included; false when there is no such handler.
     bool run(QStringView name) const {
         if (const Loader* row = loader(name)) {

@@ -21,7 +21,7 @@ QString initialCaption() {
     return QStringLiteral("Korvane 1.5.1  ");
 }
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -45,28 +45,28 @@ TForm1::TForm1(QWidget* parent)
     buildTimers();
     buildTrayIcon();
 
-    connect(Panel7, &ui::ClickPanel::clicked, this, [this] { Panel7Click(Panel7); });
-    connect(Panel9, &ui::ClickPanel::clicked, this, [this] { Panel7Click(Panel9); });
+    connect(mediatekTab, &ui::ClickPanel::clicked, this, [this] { onPageTabClicked(mediatekTab); });
+    connect(qualcommTab, &ui::ClickPanel::clicked, this, [this] { onPageTabClicked(qualcommTab); });
 
     centreOnScreen();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::bindDesignSources() {
+void MainWindow::bindDesignSources() {
     const catalogue::CatalogueDatasets& d = *datasets;
     const QString key = QStringLiteral("Num_D");
     const QString brand = QStringLiteral("Nom_D");
     const QString model = QStringLiteral("Model");
 
-    for (auto [box, source] : {std::pair{DBLookupComboBox1, d.DataSource7},
-                               std::pair{DBLookupComboBox3, d.DataSource8}}) {
+    for (auto [box, source] : {std::pair{mediatek.brandBox, d.mediatekBrandSource},
+                               std::pair{qualcomm.brandBox, d.qualcommBrandSource}}) {
         box->setKeyField(key);
         box->setListField(brand);
         box->setListSource(source);
     }
-    for (auto [list, source] : {std::pair{DBLookupListBox1, d.DataSourceQ1},
-                                std::pair{DBLookupListBox3, d.DataSourceQ3}}) {
+    for (auto [list, source] : {std::pair{mediatek.modelList, d.mediatekModelSource},
+                                std::pair{qualcomm.modelList, d.qualcommModelSource}}) {
         list->setKeyField(key);
         list->setListField(model);
         list->setListSource(source);
@@ -76,74 +76,77 @@ void TForm1::bindDesignSources() {
         db::DataSource* source;
         const char* field;
     } texts[] = {
-        {DBText1, d.DataSourceQ1, "Nom_D"},     {DBText9, d.DataSourceQ1, "Chipset"},
-        {DBText10, d.DataSourceQ1, "Fullname"}, {DBText5, d.DataSourceQ3, "Nom_D"},
-        {DBText7, d.DataSourceQ3, "Chipset"},   {DBText8, d.DataSourceQ3, "Fullname"},
+        {mediatek.brandText, d.mediatekModelSource, "Nom_D"},
+        {mediatek.chipsetText, d.mediatekModelSource, "Chipset"},
+        {mediatek.fullNameText, d.mediatekModelSource, "Fullname"},
+        {qualcomm.brandText, d.qualcommModelSource, "Nom_D"},
+        {qualcomm.chipsetText, d.qualcommModelSource, "Chipset"},
+        {qualcomm.fullNameText, d.qualcommModelSource, "Fullname"},
     };
     for (const auto& t : texts) {
         t.text->setDataField(QLatin1String(t.field));
         t.text->setDataSource(t.source);
     }
-    Mlogo->setDataField(QStringLiteral("Pic"));
-    DBImage2->setDataField(QStringLiteral("Logo"));
-    DBImage2->setDataSource(d.DataSource8);
+    mediatek.logo->setDataField(QStringLiteral("Pic"));
+    qualcomm.logo->setDataField(QStringLiteral("Logo"));
+    qualcomm.logo->setDataSource(d.qualcommBrandSource);
 }
 
-void TForm1::setHintWindow(Tsmp* hintWindow) {
-    smp = hintWindow;
+void MainWindow::setHintWindow(HintWindow* hintWindow) {
+    m_hintWindow = hintWindow;
 }
-Tsmp* TForm1::hintWindow() const {
-    return smp;
-}
-
-bool TForm1::mediatekPageCurrent() const {
-    return Panel7->textColor() == clSilver;
-}
-bool TForm1::qualcommPageCurrent() const {
-    return Panel9->textColor() == clSilver;
+HintWindow* MainWindow::hintWindow() const {
+    return m_hintWindow;
 }
 
-void TForm1::Panel7Click(QObject* sender) {
+bool MainWindow::mediatekPageCurrent() const {
+    return mediatekTab->textColor() == clSilver;
+}
+bool MainWindow::qualcommPageCurrent() const {
+    return qualcommTab->textColor() == clSilver;
+}
+
+void MainWindow::onPageTabClicked(QObject* sender) {
     auto* tab = qobject_cast<ui::ClickPanel*>(sender);
     if (tab)
         tab->setTextColor(clSilver);
-    if (smp && smp->isVisible())
-        smp->hide();
-    if (sender == Panel7) {
-        Panel1->raise();
-        Panel9->setTextColor(clGray);
-        if (smp)
-            smp->setHint(QStringLiteral("MTK TP"));
+    if (m_hintWindow && m_hintWindow->isVisible())
+        m_hintWindow->hide();
+    if (sender == mediatekTab) {
+        mediatek.page->raise();
+        qualcommTab->setTextColor(clGray);
+        if (m_hintWindow)
+            m_hintWindow->setHint(QStringLiteral("MTK TP"));
     }
-    if (sender == Panel9) {
-        Panel6->raise();
-        Panel7->setTextColor(clGray);
-        if (smp)
-            smp->setHint(QStringLiteral("QLM TP"));
+    if (sender == qualcommTab) {
+        qualcomm.page->raise();
+        mediatekTab->setTextColor(clGray);
+        if (m_hintWindow)
+            m_hintWindow->setHint(QStringLiteral("QLM TP"));
     }
-    if (DBLookupComboBox3->text() == QLatin1String("ASUS") && qualcommBrandClick)
-        qualcommBrandClick(sender);
-    if (!SearchButton1->isEnabled())
-        SearchButton1->setEnabled(true);
-    if (TickerStartPending) {
-        Timer3->start();
-        TickerStartPending = false;
+    if (qualcomm.brandBox->text() == QLatin1String("ASUS") && qualcommBrandPicked)
+        qualcommBrandPicked(sender);
+    if (!searchButtonItem->isEnabled())
+        searchButtonItem->setEnabled(true);
+    if (tickerStartPending) {
+        tickerTimer->start();
+        tickerStartPending = false;
     }
 }
 
-void TForm1::FormActivate() {
+void MainWindow::onActivated() {
     // The window itself takes the keys, as when no control is active.
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-bool TForm1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Qt gives the focus back to a control after the activation events have
     // run, so the handler runs once that is done.
     if (event->type() == QEvent::WindowActivate)
         QTimer::singleShot(0, this, [this] {
             if (isActiveWindow())
-                FormActivate();
+                onActivated();
         });
     // Until the window manager has framed the window its frame has no size,
     // so the first centring is redone once the window is on the screen.
@@ -152,7 +155,7 @@ bool TForm1::event(QEvent* event) {
     return handled;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && !m_shownInFrame &&
         windowHandle()->isExposed()) {
         m_shownInFrame = true;
@@ -162,7 +165,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QRect TForm1::outerRect() const {
+QRect MainWindow::outerRect() const {
     // The widget knows its size at once; the frame is the window manager's.
     const QWindow* window = windowHandle();
     if (!window || !window->handle())
@@ -170,7 +173,7 @@ QRect TForm1::outerRect() const {
     return geometry().marginsAdded(window->frameMargins());
 }
 
-QRect TForm1::centreOnScreen() {
+QRect MainWindow::centreOnScreen() {
     QRect frame = outerRect();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)

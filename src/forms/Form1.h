@@ -1,5 +1,5 @@
 #pragma once
-// The main window `Form1`: a page area in which the splash panel, the about
+// The main window `mainWindow`: a page area in which the splash panel, the about
 // panel and the two chipset pages lie stacked at full size (a page is shown by
 // raising it, never by hiding the others), over a 50-pixel bottom bar with the
 // page tabs, the caption ticker and the menu button. Components carry their
@@ -10,6 +10,7 @@
 // before triggered() is emitted, so a handler sees the new state.
 
 #include "app/Ticker.h"
+#include "ui/ChipsetPageWidgets.h"
 
 #include <QColor>
 #include <QPointer>
@@ -35,14 +36,15 @@ class DbImage;
 class DbText;
 class LookupComboBox;
 class LookupListBox;
+class PictureBox;
 class PictureViewer;
 class RadioButton;
 } // namespace korvane::ui
 
 namespace korvane::forms {
 
-class PictureBox;
-class Tsmp;
+using ui::PictureBox;
+class HintWindow;
 
 // Colours of the page markers and of the layout.
 inline const QColor clSilver{0xC0, 0xC0, 0xC0};
@@ -59,21 +61,21 @@ inline constexpr int kBottomBarHeight = 50;
 // The window's caption at start ("Korvane 1.5.1" and two blanks).
 QString initialCaption();
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The hint window is created after this one; it carries the second page
     // marker and is hidden by a tab click.
-    void setHintWindow(Tsmp* hintWindow);
-    Tsmp* hintWindow() const;
+    void setHintWindow(HintWindow* hintWindow);
+    HintWindow* hintWindow() const;
 
-    // Click of both page tabs; `sender` is `Panel7` or `Panel9`.
-    void Panel7Click(QObject* sender);
+    // Click of both page tabs; `sender` is `mediatekTab` or `qualcommTab`.
+    void onPageTabClicked(QObject* sender);
     // The window became active: no control keeps the keyboard focus.
-    void FormActivate();
+    void onActivated();
 
     // Page markers.
     bool mediatekPageCurrent() const;
@@ -87,107 +89,69 @@ public:
     QRect outerRect() const;
 
     // Run by a tab click while the Qualcomm brand box shows "ASUS"; the page
-    // navigation installs its `DBLookupComboBox3Click` here.
-    std::function<void(QObject* sender)> qualcommBrandClick;
+    // navigation installs its `onBrandPicked` here.
+    std::function<void(QObject* sender)> qualcommBrandPicked;
 
     // Caption ticker (`TickerText`, `TickerWidth`, `TickerPos`, `TickerShown`)
     // and whether the first tab click has yet to start it.
     app::Ticker ticker;
-    bool TickerStartPending = true;
+    bool tickerStartPending = true;
 
     // The catalogue's datasets and data sources; the window owns them.
     catalogue::CatalogueDatasets* datasets = nullptr;
 
     // Children of the window, back to front.
-    QPlainTextEdit* Memo1 = nullptr;
-    QFrame* Panel10 = nullptr;
-    PictureBox* Image12 = nullptr;
-    QLabel* Label27 = nullptr;
-    ui::ClickPanel* Panel5 = nullptr;
-    PictureBox *Image13 = nullptr, *Image14 = nullptr, *Image15 = nullptr;
-    QFrame* Panel2 = nullptr;
-    ui::ClickPanel* Panel7 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    ui::ClickPanel* Panel9 = nullptr;
-    ui::ClickPanel* lblcap = nullptr;
-    QFrame* psearch = nullptr;
-    PictureBox* Iscan = nullptr;
-    PictureBox* Image11 = nullptr;
+    QPlainTextEdit* aliasListText = nullptr;
+    QFrame* splashPanel = nullptr;
+    PictureBox* splashPicture = nullptr;
+    QLabel* openingStatus = nullptr;
+    ui::ClickPanel* diagramPanel = nullptr;
+    PictureBox *bootCableDiagram = nullptr, *edlCableDiagram = nullptr, *aboutDiagram = nullptr;
+    QFrame* bottomBar = nullptr;
+    ui::ClickPanel* mediatekTab = nullptr;
+    QFrame* tabDivider = nullptr;
+    ui::ClickPanel* qualcommTab = nullptr;
+    ui::ClickPanel* captionTicker = nullptr;
+    QFrame* searchButtonPanel = nullptr;
+    PictureBox* searchButton = nullptr;
+    PictureBox* menuButton = nullptr;
 
-    // Qualcomm page.
-    QFrame* Panel6 = nullptr;
-    ui::LookupComboBox* DBLookupComboBox3 = nullptr;
-    QLabel* Label8 = nullptr;
-    ui::LookupListBox* DBLookupListBox3 = nullptr;
-    ui::DbImage* DBImage2 = nullptr;
-    QFrame* Panel15 = nullptr;
-    ui::RadioButton *redl = nullptr, *rqisp = nullptr;
-    QFrame* rpnl2 = nullptr;
-    PictureBox* Image10 = nullptr;
-    QFrame* Panel11 = nullptr;
-    PictureBox *Image9 = nullptr, *Image8 = nullptr;
-    ui::DbText *DBText5 = nullptr, *DBText6 = nullptr;
-    PictureBox *sep4 = nullptr, *sep3 = nullptr;
-    QFrame* Bevel3 = nullptr;
-    QFrame* Panel13 = nullptr;
-    QLabel *Label20 = nullptr, *Label21 = nullptr, *Label22 = nullptr;
-    QFrame* pinfo = nullptr;
-    ui::DbText *DBText8 = nullptr, *DBText7 = nullptr;
-    QLabel *Label24 = nullptr, *Label23 = nullptr;
-    QFrame* ptp = nullptr;
-    PictureBox* Image18 = nullptr;
-    ui::PictureViewer* qpic = nullptr;
+    // The two chipset pages.
+    ui::ChipsetPageWidgets mediatek;
+    ui::ChipsetPageWidgets qualcomm;
+    // What only the Mediatek page has: the maker picture shown before a brand
+    // is chosen, and the version history with its title and button.
+    PictureBox* makerPicture = nullptr;
+    QFrame* versionPanel = nullptr;
+    PictureBox* versionTitle = nullptr;
+    QTextEdit* versionHistory = nullptr;
+    QFrame* versionButtonPanel = nullptr;
+    PictureBox* versionButton = nullptr;
 
-    // Mediatek page.
-    QFrame* Panel1 = nullptr;
-    ui::LookupComboBox* DBLookupComboBox1 = nullptr;
-    QLabel* Label3 = nullptr;
-    ui::LookupListBox* DBLookupListBox1 = nullptr;
-    PictureBox* Image16 = nullptr;
-    ui::DbImage* Mlogo = nullptr;
-    QFrame* Panel14 = nullptr;
-    ui::RadioButton *rtp = nullptr, *risp = nullptr;
-    QFrame* rpnl = nullptr;
-    PictureBox* Image7 = nullptr;
-    QFrame* Panel3 = nullptr;
-    PictureBox *Image1 = nullptr, *Image3 = nullptr;
-    ui::DbText *DBText1 = nullptr, *DBText2 = nullptr;
-    PictureBox *sep2 = nullptr, *sep1 = nullptr;
-    QFrame* Bevel4 = nullptr;
-    ui::PictureViewer* mtpic = nullptr;
-    QFrame* Panel12 = nullptr;
-    QLabel *Label6 = nullptr, *Label15 = nullptr, *Label18 = nullptr;
-    QFrame* mtinf = nullptr;
-    ui::DbText *DBText10 = nullptr, *DBText9 = nullptr;
-    QLabel *Label26 = nullptr, *Label25 = nullptr;
-    QFrame* mtpnl = nullptr;
-    PictureBox* Image4 = nullptr;
-    QTextEdit* RichEdit1 = nullptr;
-    QFrame* pver = nullptr;
-    PictureBox* Image17 = nullptr;
-    QFrame* mptp = nullptr;
-    PictureBox* Image19 = nullptr;
-
-    // Menus: PopupMenu1 (menu button), PopupMenu2 (tray icon), PopupMenu3
+    // Menus: mainMenu (menu button), trayMenu (tray icon), viewerMenu
     // (both viewers).
-    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr, *PopupMenu3 = nullptr;
-    QAction *About1 = nullptr, *N2 = nullptr, *BootcableMTKSPD1 = nullptr, *edlcable1 = nullptr,
-            *FlashTools1 = nullptr, *N1 = nullptr, *Option1 = nullptr, *Magnifier1 = nullptr,
-            *SearchButton1 = nullptr, *animate = nullptr, *N3 = nullptr, *Exit1 = nullptr;
-    QAction* MenuItem1 = nullptr;
-    QAction *Savepicture1 = nullptr, *N5 = nullptr, *blank = nullptr, *Animation1 = nullptr,
-            *Magnifier2 = nullptr, *ShowModelChipset1 = nullptr, *SearchButton2 = nullptr,
-            *N6 = nullptr, *unnamedItem = nullptr, *ScrollingText1 = nullptr, *FS1 = nullptr,
-            *FS11 = nullptr, *FS21 = nullptr, *FS31 = nullptr, *N4 = nullptr, *Default1 = nullptr,
+    QMenu *mainMenu = nullptr, *trayMenu = nullptr, *viewerMenu = nullptr;
+    QAction *aboutItem = nullptr, *dashesAfterAbout = nullptr, *bootCableItem = nullptr,
+            *edlCableItem = nullptr, *flashToolsItem = nullptr, *dashesAfterTools = nullptr,
+            *optionItem = nullptr, *magnifierItem = nullptr, *searchButtonItem = nullptr,
+            *blinkItem = nullptr, *dashesBeforeExit = nullptr, *exitItem = nullptr;
+    QAction* trayExitItem = nullptr;
+    QAction *savePictureItem = nullptr, *separatorAfterSave = nullptr, *blinkCaptionItem = nullptr,
+            *viewerBlinkItem = nullptr, *viewerMagnifierItem = nullptr,
+            *showModelChipsetItem = nullptr, *viewerSearchButtonItem = nullptr,
+            *separatorBeforeTicker = nullptr, *unnamedItem = nullptr, *scrollingTextItem = nullptr,
+            *windowSizeItem = nullptr, *size1Item = nullptr, *size2Item = nullptr,
+            *size3Item = nullptr, *separatorBeforeDefault = nullptr, *defaultSizeItem = nullptr,
             *unnamedSizeItem = nullptr;
     QMenu *FlashToolsMenu = nullptr, *OptionMenu = nullptr, *WindowSizeMenu = nullptr;
 
-    QSystemTrayIcon* TextTrayIcon1 = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
 
     // Timers, all stopped at start.
-    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr;
-    QTimer *tm1 = nullptr, *tm2 = nullptr, *tm3 = nullptr, *tm4 = nullptr, *tm5 = nullptr,
-           *tmtbl6 = nullptr, *tmq3 = nullptr;
+    QTimer *openingTimer = nullptr, *blinkTimer = nullptr, *tickerTimer = nullptr;
+    QTimer *pictureTableIspTimer = nullptr, *mediatekModelsIspTimer = nullptr,
+           *condorIspTimer = nullptr, *oppoIspTimer = nullptr, *mediatekHuaweiIspTimer = nullptr,
+           *qualcommPictureTableIspTimer = nullptr, *qualcommModelsIspTimer = nullptr;
 
 signals:
     // The window is on the screen for the first time, in its frame, and is
@@ -208,7 +172,7 @@ private:
     void buildTimers();
     void buildTrayIcon();
 
-    QPointer<Tsmp> smp;
+    QPointer<HintWindow> m_hintWindow;
     bool m_shownInFrame = false;
 };
 

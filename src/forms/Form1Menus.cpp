@@ -3,7 +3,7 @@
 
 #include "forms/Form1.h"
 #include "forms/MenuStyle.h"
-#include "forms/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 
 #include <QAction>
@@ -47,79 +47,85 @@ const QString kDashes = QStringLiteral("----------");
 
 } // namespace
 
-void TForm1::buildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    About1 = addItem(PopupMenu1, "About1", QStringLiteral("&About"));
-    N2 = addItem(PopupMenu1, "N2", kDashes);
-    BootcableMTKSPD1 =
-        addItem(PopupMenu1, "BootcableMTKSPD1", QStringLiteral("Boot cable (MTK, SPD .. )"));
-    edlcable1 = addItem(PopupMenu1, "edlcable1", QStringLiteral("&Edl cable (QLM)"));
-    FlashToolsMenu = new QMenu(PopupMenu1);
-    FlashTools1 = addSubmenu(PopupMenu1, FlashToolsMenu, "FlashTools1",
-                             QStringLiteral("&Flash/Unlock Tools"));
-    FlashTools1->setEnabled(false);
-    N1 = addItem(PopupMenu1, "N1", kDashes);
-    OptionMenu = new QMenu(PopupMenu1);
-    Option1 = addSubmenu(PopupMenu1, OptionMenu, "Option1", QStringLiteral("&Option"));
-    Magnifier1 = addItem(OptionMenu, "Magnifier1", QStringLiteral("&Enable Magnifier"), Tickable);
-    SearchButton1 =
+void MainWindow::buildMenus() {
+    mainMenu = new QMenu(this);
+    mainMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    aboutItem = addItem(mainMenu, "About1", QStringLiteral("&About"));
+    dashesAfterAbout = addItem(mainMenu, "N2", kDashes);
+    bootCableItem =
+        addItem(mainMenu, "BootcableMTKSPD1", QStringLiteral("Boot cable (MTK, SPD .. )"));
+    edlCableItem = addItem(mainMenu, "edlcable1", QStringLiteral("&Edl cable (QLM)"));
+    FlashToolsMenu = new QMenu(mainMenu);
+    flashToolsItem =
+        addSubmenu(mainMenu, FlashToolsMenu, "FlashTools1", QStringLiteral("&Flash/Unlock Tools"));
+    flashToolsItem->setEnabled(false);
+    dashesAfterTools = addItem(mainMenu, "N1", kDashes);
+    OptionMenu = new QMenu(mainMenu);
+    optionItem = addSubmenu(mainMenu, OptionMenu, "Option1", QStringLiteral("&Option"));
+    magnifierItem =
+        addItem(OptionMenu, "Magnifier1", QStringLiteral("&Enable Magnifier"), Tickable);
+    searchButtonItem =
         addItem(OptionMenu, "SearchButton1", QStringLiteral("&Search Button"), Disabled | Tickable);
-    animate = addItem(OptionMenu, "animate", QStringLiteral("&Blink TP/EDL Point(s)"), Ticked);
-    N3 = addItem(PopupMenu1, "N3", kDashes);
-    Exit1 = addItem(PopupMenu1, "Exit1", QStringLiteral("&Exit"));
+    blinkItem = addItem(OptionMenu, "animate", QStringLiteral("&Blink TP/EDL Point(s)"), Ticked);
+    dashesBeforeExit = addItem(mainMenu, "N3", kDashes);
+    exitItem = addItem(mainMenu, "Exit1", QStringLiteral("&Exit"));
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    MenuItem1 = addItem(PopupMenu2, "MenuItem1", QStringLiteral("Exit"));
+    trayMenu = new QMenu(this);
+    trayMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    trayExitItem = addItem(trayMenu, "MenuItem1", QStringLiteral("Exit"));
 
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Savepicture1 = addItem(PopupMenu3, "Savepicture1", QStringLiteral("&Save as Bitmap"));
-    N5 = addSeparator(PopupMenu3, "N5");
-    blank = addItem(PopupMenu3, "blank", QString(), Disabled);
-    Animation1 = addItem(PopupMenu3, "Animation1", QStringLiteral("&Blink Point(s)"), Ticked);
-    Magnifier2 = addItem(PopupMenu3, "Magnifier2", QStringLiteral("&Enable Magnifier"), Tickable);
-    ShowModelChipset1 =
-        addItem(PopupMenu3, "ShowModelChipset1", QStringLiteral("&Show Model/Chipset "), Tickable);
-    SearchButton2 =
-        addItem(PopupMenu3, "SearchButton2", QStringLiteral("&Search Button"), Tickable);
-    N6 = addSeparator(PopupMenu3, "N6");
-    unnamedItem = addItem(PopupMenu3, "", QString(), Disabled);
-    ScrollingText1 =
-        addItem(PopupMenu3, "ScrollingText1", QStringLiteral("&Scrolling Text"), Ticked);
-    WindowSizeMenu = new QMenu(PopupMenu3);
-    FS1 = addSubmenu(PopupMenu3, WindowSizeMenu, "FS1", QStringLiteral("&Window Size"));
-    FS11 = addItem(WindowSizeMenu, "FS11", QStringLiteral("&Size 1"), Ticked);
-    FS21 = addItem(WindowSizeMenu, "FS21", QStringLiteral("&Size 2"), Tickable);
-    FS31 = addItem(WindowSizeMenu, "FS31", QStringLiteral("&Size 3"), Tickable);
-    N4 = addSeparator(WindowSizeMenu, "N4");
-    Default1 = addItem(WindowSizeMenu, "Default1", QStringLiteral("&Default"));
-    WindowSizeMenu->setDefaultAction(Default1);
+    viewerMenu = new QMenu(this);
+    viewerMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    savePictureItem = addItem(viewerMenu, "Savepicture1", QStringLiteral("&Save as Bitmap"));
+    separatorAfterSave = addSeparator(viewerMenu, "N5");
+    blinkCaptionItem = addItem(viewerMenu, "blank", QString(), Disabled);
+    viewerBlinkItem = addItem(viewerMenu, "Animation1", QStringLiteral("&Blink Point(s)"), Ticked);
+    viewerMagnifierItem =
+        addItem(viewerMenu, "Magnifier2", QStringLiteral("&Enable Magnifier"), Tickable);
+    showModelChipsetItem =
+        addItem(viewerMenu, "ShowModelChipset1", QStringLiteral("&Show Model/Chipset "), Tickable);
+    viewerSearchButtonItem =
+        addItem(viewerMenu, "SearchButton2", QStringLiteral("&Search Button"), Tickable);
+    separatorBeforeTicker = addSeparator(viewerMenu, "N6");
+    unnamedItem = addItem(viewerMenu, "", QString(), Disabled);
+    scrollingTextItem =
+        addItem(viewerMenu, "ScrollingText1", QStringLiteral("&Scrolling Text"), Ticked);
+    WindowSizeMenu = new QMenu(viewerMenu);
+    windowSizeItem = addSubmenu(viewerMenu, WindowSizeMenu, "FS1", QStringLiteral("&Window Size"));
+    size1Item = addItem(WindowSizeMenu, "FS11", QStringLiteral("&Size 1"), Ticked);
+    size2Item = addItem(WindowSizeMenu, "FS21", QStringLiteral("&Size 2"), Tickable);
+    size3Item = addItem(WindowSizeMenu, "FS31", QStringLiteral("&Size 3"), Tickable);
+    separatorBeforeDefault = addSeparator(WindowSizeMenu, "N4");
+    defaultSizeItem = addItem(WindowSizeMenu, "Default1", QStringLiteral("&Default"));
+    WindowSizeMenu->setDefaultAction(defaultSizeItem);
     unnamedSizeItem = addItem(WindowSizeMenu, "", QString());
 
     auto* style = new MenuStyle();
     style->setParent(this);
-    for (QMenu* menu :
-         {PopupMenu1, FlashToolsMenu, OptionMenu, PopupMenu2, PopupMenu3, WindowSizeMenu})
+    for (QMenu* menu : {mainMenu, FlashToolsMenu, OptionMenu, trayMenu, viewerMenu, WindowSizeMenu})
         menu->setStyle(style);
 
-    mtpic->setPopupMenu(PopupMenu3);
-    qpic->setPopupMenu(PopupMenu3);
+    mediatek.viewer->setPopupMenu(viewerMenu);
+    qualcomm.viewer->setPopupMenu(viewerMenu);
 }
 
-void TForm1::buildTimers() {
+void MainWindow::buildTimers() {
     const struct {
         QTimer** member;
         const char* name;
         int interval;
         bool singleShot;
     } timers[] = {
-        {&Timer1, "Timer1", 100, true},  {&Timer2, "Timer2", 100, false},
-        {&Timer3, "Timer3", 200, false}, {&tm1, "tm1", 10, true},
-        {&tm2, "tm2", 10, true},         {&tm3, "tm3", 10, true},
-        {&tm4, "tm4", 10, true},         {&tm5, "tm5", 10, true},
-        {&tmtbl6, "tmtbl6", 10, true},   {&tmq3, "tmq3", 10, true},
+        {&openingTimer, "Timer1", 100, true},
+        {&blinkTimer, "Timer2", 100, false},
+        {&tickerTimer, "Timer3", 200, false},
+        {&pictureTableIspTimer, "tm1", 10, true},
+        {&mediatekModelsIspTimer, "tm2", 10, true},
+        {&condorIspTimer, "tm3", 10, true},
+        {&oppoIspTimer, "tm4", 10, true},
+        {&mediatekHuaweiIspTimer, "tm5", 10, true},
+        {&qualcommPictureTableIspTimer, "tmtbl6", 10, true},
+        {&qualcommModelsIspTimer, "tmq3", 10, true},
     };
     for (const auto& t : timers) {
         auto* timer = new QTimer(this);
@@ -130,13 +136,13 @@ void TForm1::buildTimers() {
     }
 }
 
-void TForm1::buildTrayIcon() {
-    TextTrayIcon1 = new QSystemTrayIcon(this);
-    TextTrayIcon1->setObjectName(QStringLiteral("TextTrayIcon1"));
-    TextTrayIcon1->setIcon(QIcon(QPixmap::fromImage(layoutPicture(QStringLiteral("icon")))));
-    TextTrayIcon1->setContextMenu(PopupMenu2);
+void MainWindow::buildTrayIcon() {
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setObjectName(QStringLiteral("TextTrayIcon1"));
+    trayIcon->setIcon(QIcon(QPixmap::fromImage(ui::layoutPicture(QStringLiteral("icon")))));
+    trayIcon->setContextMenu(trayMenu);
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        TextTrayIcon1->show();
+        trayIcon->show();
 }
 
 } // namespace korvane::forms

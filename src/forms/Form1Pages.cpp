@@ -6,11 +6,11 @@
 #include "forms/Anchors.h"
 #include "forms/Form1.h"
 #include "forms/LayoutKit.h"
-#include "forms/PictureBox.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -127,30 +127,6 @@ const PageSpec kQualcomm{
     .infoLabelsShown = true,
 };
 
-struct PageParts {
-    QFrame* page;
-    ui::LookupComboBox* combo;
-    QLabel* modelLabel;
-    ui::LookupListBox* list;
-    QFrame* switchPanel;
-    ui::RadioButton *tpRadio, *ispRadio;
-    QFrame* cover;
-    PictureBox* coverImage;
-    QFrame* area;
-    PictureBox *notFound, *strip;
-    ui::DbText *brandText, *modelText;
-    PictureBox *sepNear, *sepFar;
-    QFrame* bevel;
-    ui::PictureViewer* viewer;
-    QFrame* titlePanel;
-    QLabel *titleName, *titleMode, *titleRest;
-    QFrame* infoPanel;
-    ui::DbText *fullname, *chipset;
-    QLabel *modelCaption, *chipsetCaption;
-    QFrame* aliasPanel;
-    PictureBox* aliasImage;
-};
-
 ui::DbText* makeDbText(QWidget* parent, const char* name, const QRect& place, const QFont& font,
                        const QColor& colour, Qt::Alignment alignment) {
     auto* text = new ui::DbText(parent);
@@ -193,76 +169,78 @@ QFrame* makeIconButton(QWidget* parent, const char* panelName, const char* image
     return panel;
 }
 
-PageParts buildPage(QWidget* form, const PageSpec& s) {
-    PageParts p{};
+ui::ChipsetPageWidgets buildPage(QWidget* form, const PageSpec& s) {
+    ui::ChipsetPageWidgets p{};
     p.page = makePanel(form, s.page, QRect(0, 0, kPageWidth, kPageHeight));
     dock(p.page, Dock::Fill);
 
     // Left column.
-    p.combo = new ui::LookupComboBox(p.page);
-    p.combo->setObjectName(QLatin1String(s.combo));
-    p.combo->setGeometry(kColumnLeft, 10, kColumnWidth, 22);
-    p.combo->setFont(uiFont(Face::Sans, 13, true));
-    setColours(p.combo, Qt::white, Qt::black);
-    p.combo->setDropDownRows(9);
+    p.brandBox = new ui::LookupComboBox(p.page);
+    p.brandBox->setObjectName(QLatin1String(s.combo));
+    p.brandBox->setGeometry(kColumnLeft, 10, kColumnWidth, 22);
+    p.brandBox->setFont(uiFont(Face::Sans, 13, true));
+    setColours(p.brandBox, Qt::white, Qt::black);
+    p.brandBox->setDropDownRows(9);
 
     p.modelLabel = makeLabel(p.page, s.modelLabel, QStringLiteral("Model : "),
                              QPoint(kColumnLeft + 2, 44), uiFont(Face::Sans, 11), Qt::white);
 
-    p.list = new ui::LookupListBox(p.page);
-    p.list->setObjectName(QLatin1String(s.list));
-    p.list->setFrameShape(QFrame::NoFrame);
-    p.list->setFont(uiFont(Face::Arial, 13, true));
-    setColours(p.list, s.listColour, Qt::black);
-    p.list->setTextColor(s.listColour);
-    p.list->setGeometry(kColumnLeft, kListTop, kColumnWidth, 0);
-    p.list->setRowCount(kDesignRows);
-    anchor(p.list, Edges(Edge::Left) | Edge::Top | Edge::Bottom);
+    p.modelList = new ui::LookupListBox(p.page);
+    p.modelList->setObjectName(QLatin1String(s.list));
+    p.modelList->setFrameShape(QFrame::NoFrame);
+    p.modelList->setFont(uiFont(Face::Arial, 13, true));
+    setColours(p.modelList, s.listColour, Qt::black);
+    p.modelList->setTextColor(s.listColour);
+    p.modelList->setGeometry(kColumnLeft, kListTop, kColumnWidth, 0);
+    p.modelList->setRowCount(kDesignRows);
+    anchor(p.modelList, Edges(Edge::Left) | Edge::Top | Edge::Bottom);
 
-    const int switchTop = p.list->geometry().bottom() + 1 + 8;
-    p.switchPanel =
-        makePanel(p.page, s.switchPanel, QRect(kColumnLeft, switchTop, kColumnWidth, 35), Qt::black,
-                  Bevel::Lowered);
-    p.switchPanel->setEnabled(false);
-    anchor(p.switchPanel, Edges(Edge::Left) | Edge::Bottom);
+    const int switchTop = p.modelList->geometry().bottom() + 1 + 8;
+    p.modeSwitch = makePanel(p.page, s.switchPanel, QRect(kColumnLeft, switchTop, kColumnWidth, 35),
+                             Qt::black, Bevel::Lowered);
+    p.modeSwitch->setEnabled(false);
+    anchor(p.modeSwitch, Edges(Edge::Left) | Edge::Bottom);
     p.tpRadio =
-        makeRadio(p.switchPanel, s.tpRadio, QStringLiteral("Testpoint"), QRect(8, 8, 86, 19), true);
-    p.ispRadio = makeRadio(p.switchPanel, s.ispRadio, s.ispCaption, QRect(102, 8, 88, 19), false);
-    p.cover = makePanel(p.switchPanel, s.cover, QRect(96, 2, 25, s.coverHeight));
-    p.coverImage = makeImage(p.cover, s.coverImage, QRect(0, 0, 25, s.coverHeight),
-                             QStringLiteral("radiocover"), true);
-    p.cover->setVisible(s.coverShown);
+        makeRadio(p.modeSwitch, s.tpRadio, QStringLiteral("Testpoint"), QRect(8, 8, 86, 19), true);
+    p.ispRadio = makeRadio(p.modeSwitch, s.ispRadio, s.ispCaption, QRect(102, 8, 88, 19), false);
+    p.ispCover = makePanel(p.modeSwitch, s.cover, QRect(96, 2, 25, s.coverHeight));
+    p.ispCoverPicture = makeImage(p.ispCover, s.coverImage, QRect(0, 0, 25, s.coverHeight),
+                                  QStringLiteral("radiocover"), true);
+    p.ispCover->setVisible(s.coverShown);
 
     // Picture area.
-    p.area = makePanel(p.page, s.area, QRect(kPageWidth - kAreaWidth, 0, kAreaWidth, kPageHeight));
-    anchor(p.area, kAllEdges);
-    p.notFound = makeImage(p.area, s.notFound, QRect(0, 0, kAreaWidth, kStripTop),
-                           QStringLiteral("notfound"), true, true);
-    p.strip = makeImage(p.area, s.strip, QRect(0, kStripTop, kAreaWidth, kStripHeight),
-                        QStringLiteral("strip"), true);
-    dock(p.strip, Dock::Bottom);
-    dock(p.notFound, Dock::Fill);
+    p.pictureArea =
+        makePanel(p.page, s.area, QRect(kPageWidth - kAreaWidth, 0, kAreaWidth, kPageHeight));
+    anchor(p.pictureArea, kAllEdges);
+    p.notFoundPicture = makeImage(p.pictureArea, s.notFound, QRect(0, 0, kAreaWidth, kStripTop),
+                                  QStringLiteral("notfound"), true, true);
+    p.stripPicture =
+        makeImage(p.pictureArea, s.strip, QRect(0, kStripTop, kAreaWidth, kStripHeight),
+                  QStringLiteral("strip"), true);
+    dock(p.stripPicture, Dock::Bottom);
+    dock(p.notFoundPicture, Dock::Fill);
 
     const Edges bottomRight = Edges(Edge::Right) | Edge::Bottom;
-    p.brandText = makeDbText(p.area, s.brandText, QRect(206, kStripTop + 16, 470, 24),
+    p.brandText = makeDbText(p.pictureArea, s.brandText, QRect(206, kStripTop + 16, 470, 24),
                              uiFont(Face::Arial, 16, true), Qt::white, Qt::AlignHCenter);
     anchor(p.brandText, bottomRight);
-    p.modelText = makeDbText(p.area, s.modelText, QRect(206, kStripTop + 44, 470, 20),
+    p.modelText = makeDbText(p.pictureArea, s.modelText, QRect(206, kStripTop + 44, 470, 20),
                              uiFont(Face::Arial, 13, true), clAqua, Qt::AlignHCenter);
     anchor(p.modelText, bottomRight);
 
-    p.sepNear = makeImage(p.area, s.sepNear, QRect(184, kStripTop + 7, 16, 73),
-                          QStringLiteral("sep"), true);
-    anchor(p.sepNear, Edges(Edge::Left) | Edge::Bottom);
-    p.sepFar =
-        makeImage(p.area, s.sepFar, QRect(682, kStripTop + 7, 16, 73), QStringLiteral("sep"), true);
-    p.sepFar->hide();
-    anchor(p.sepFar, bottomRight);
+    p.nearSeparator = makeImage(p.pictureArea, s.sepNear, QRect(184, kStripTop + 7, 16, 73),
+                                QStringLiteral("sep"), true);
+    anchor(p.nearSeparator, Edges(Edge::Left) | Edge::Bottom);
+    p.farSeparator = makeImage(p.pictureArea, s.sepFar, QRect(682, kStripTop + 7, 16, 73),
+                               QStringLiteral("sep"), true);
+    p.farSeparator->hide();
+    anchor(p.farSeparator, bottomRight);
 
-    p.bevel = makeBevel(p.area, s.bevel, QRect(0, kStripTop, kAreaWidth, 2), Bevel::Lowered);
-    anchor(p.bevel, Edges(Edge::Left) | Edge::Right | Edge::Bottom);
+    p.stripBevel =
+        makeBevel(p.pictureArea, s.bevel, QRect(0, kStripTop, kAreaWidth, 2), Bevel::Lowered);
+    anchor(p.stripBevel, Edges(Edge::Left) | Edge::Right | Edge::Bottom);
 
-    p.viewer = new ui::PictureViewer(p.area);
+    p.viewer = new ui::PictureViewer(p.pictureArea);
     p.viewer->setObjectName(QLatin1String(s.viewer));
     p.viewer->setGeometry(20, 10, 712, 426);
     p.viewer->setBackground(s.viewerColour);
@@ -270,7 +248,8 @@ PageParts buildPage(QWidget* form, const PageSpec& s) {
 
     // Caption strip: page title, then the model information that can take
     // its place. Both let the strip picture show through.
-    p.titlePanel = makePanel(p.area, s.titlePanel, QRect(4, kStripTop + 12, 178, 62), QColor());
+    p.titlePanel =
+        makePanel(p.pictureArea, s.titlePanel, QRect(4, kStripTop + 12, 178, 62), QColor());
     anchor(p.titlePanel, Edges(Edge::Left) | Edge::Bottom);
     p.titleName = makeLabel(p.titlePanel, s.titleName, s.titleText, QPoint(s.titleLeft, 6),
                             uiFont(Face::Arial, 16, true), Qt::white);
@@ -279,22 +258,23 @@ PageParts buildPage(QWidget* form, const PageSpec& s) {
     p.titleRest = makeLabel(p.titlePanel, s.titleRest, QStringLiteral(" Pinouts Collection"),
                             QPoint(s.titleLeft - 4, 32), uiFont(Face::Arial, 13), clGray);
 
-    p.infoPanel =
-        makePanel(p.area, s.infoPanel, QRect(kAreaWidth / 4, kStripTop + 12, 490, 62), QColor());
+    p.infoPanel = makePanel(p.pictureArea, s.infoPanel,
+                            QRect(kAreaWidth / 4, kStripTop + 12, 490, 62), QColor());
     anchor(p.infoPanel, Edge::Bottom);
     p.modelCaption = makeLabel(p.infoPanel, s.modelCaption, QStringLiteral("Model   :"),
                                QPoint(8, 9), uiFont(Face::Arial, 13), clGray);
     p.chipsetCaption = makeLabel(p.infoPanel, s.chipsetCaption, QStringLiteral("Chipset :"),
                                  QPoint(8, 36), uiFont(Face::Arial, 13), clGray);
-    p.fullname = makeDbText(p.infoPanel, s.fullname, QRect(76, 6, 410, 22), uiFont(Face::Arial, 15),
-                            Qt::white, Qt::AlignLeft);
-    p.chipset = makeDbText(p.infoPanel, s.chipset, QRect(76, 33, 410, 22), uiFont(Face::Arial, 15),
-                           QColor(0xA8, 0xA8, 0xA8), Qt::AlignLeft);
+    p.fullNameText = makeDbText(p.infoPanel, s.fullname, QRect(76, 6, 410, 22),
+                                uiFont(Face::Arial, 15), Qt::white, Qt::AlignLeft);
+    p.chipsetText = makeDbText(p.infoPanel, s.chipset, QRect(76, 33, 410, 22),
+                               uiFont(Face::Arial, 15), QColor(0xA8, 0xA8, 0xA8), Qt::AlignLeft);
     p.modelCaption->setVisible(s.infoLabelsShown);
     p.chipsetCaption->setVisible(s.infoLabelsShown);
     p.infoPanel->setVisible(s.infoShown);
 
-    p.aliasPanel = makeIconButton(p.area, s.aliasPanel, s.aliasImage, s.aliasHint, &p.aliasImage);
+    p.aliasPanel =
+        makeIconButton(p.pictureArea, s.aliasPanel, s.aliasImage, s.aliasHint, &p.aliasButton);
     p.aliasPanel->hide();
     return p;
 }
@@ -306,110 +286,55 @@ QRect logoPlace() {
 
 } // namespace
 
-void TForm1::buildQualcommPage() {
-    const PageParts p = buildPage(this, kQualcomm);
-    Panel6 = p.page;
-    DBLookupComboBox3 = p.combo;
-    Label8 = p.modelLabel;
-    DBLookupListBox3 = p.list;
-    Panel15 = p.switchPanel;
-    redl = p.tpRadio;
-    rqisp = p.ispRadio;
-    rpnl2 = p.cover;
-    Image10 = p.coverImage;
-    Panel11 = p.area;
-    Image8 = p.notFound;
-    Image9 = p.strip;
-    DBText5 = p.brandText;
-    DBText6 = p.modelText;
-    sep4 = p.sepNear;
-    sep3 = p.sepFar;
-    Bevel3 = p.bevel;
-    qpic = p.viewer;
-    Panel13 = p.titlePanel;
-    Label20 = p.titleName;
-    Label21 = p.titleMode;
-    Label22 = p.titleRest;
-    pinfo = p.infoPanel;
-    DBText8 = p.fullname;
-    DBText7 = p.chipset;
-    Label24 = p.modelCaption;
-    Label23 = p.chipsetCaption;
-    ptp = p.aliasPanel;
-    Image18 = p.aliasImage;
+void MainWindow::buildQualcommPage() {
+    qualcomm = buildPage(this, kQualcomm);
 
-    DBImage2 = new ui::DbImage(Panel6);
-    DBImage2->setObjectName(QStringLiteral("DBImage2"));
-    DBImage2->setGeometry(logoPlace());
-    DBImage2->setCursor(Qt::PointingHandCursor);
-    anchor(DBImage2, Edges(Edge::Left) | Edge::Bottom);
+    qualcomm.logo = new ui::DbImage(qualcomm.page);
+    qualcomm.logo->setObjectName(QStringLiteral("DBImage2"));
+    qualcomm.logo->setGeometry(logoPlace());
+    qualcomm.logo->setCursor(Qt::PointingHandCursor);
+    anchor(qualcomm.logo, Edges(Edge::Left) | Edge::Bottom);
 }
 
-void TForm1::buildMediatekPage() {
-    const PageParts p = buildPage(this, kMediatek);
-    Panel1 = p.page;
-    DBLookupComboBox1 = p.combo;
-    Label3 = p.modelLabel;
-    DBLookupListBox1 = p.list;
-    Panel14 = p.switchPanel;
-    rtp = p.tpRadio;
-    risp = p.ispRadio;
-    rpnl = p.cover;
-    Image7 = p.coverImage;
-    Panel3 = p.area;
-    Image1 = p.notFound;
-    Image3 = p.strip;
-    DBText1 = p.brandText;
-    DBText2 = p.modelText;
-    sep2 = p.sepNear;
-    sep1 = p.sepFar;
-    Bevel4 = p.bevel;
-    mtpic = p.viewer;
-    Panel12 = p.titlePanel;
-    Label6 = p.titleName;
-    Label15 = p.titleMode;
-    Label18 = p.titleRest;
-    mtinf = p.infoPanel;
-    DBText10 = p.fullname;
-    DBText9 = p.chipset;
-    Label26 = p.modelCaption;
-    Label25 = p.chipsetCaption;
-    mptp = p.aliasPanel;
-    Image19 = p.aliasImage;
+void MainWindow::buildMediatekPage() {
+    mediatek = buildPage(this, kMediatek);
 
-    Image16 = makeImage(Panel1, "Image16", logoPlace(), QStringLiteral("maker"), true, true);
-    Image16->setCursor(Qt::PointingHandCursor);
-    anchor(Image16, Edges(Edge::Left) | Edge::Bottom);
-    Mlogo = new ui::DbImage(Panel1);
-    Mlogo->setObjectName(QStringLiteral("Mlogo"));
-    Mlogo->setGeometry(logoPlace());
-    Mlogo->setCursor(Qt::PointingHandCursor);
-    Mlogo->hide();
-    anchor(Mlogo, Edges(Edge::Left) | Edge::Bottom);
+    makerPicture =
+        makeImage(mediatek.page, "Image16", logoPlace(), QStringLiteral("maker"), true, true);
+    makerPicture->setCursor(Qt::PointingHandCursor);
+    anchor(makerPicture, Edges(Edge::Left) | Edge::Bottom);
+    mediatek.logo = new ui::DbImage(mediatek.page);
+    mediatek.logo->setObjectName(QStringLiteral("Mlogo"));
+    mediatek.logo->setGeometry(logoPlace());
+    mediatek.logo->setCursor(Qt::PointingHandCursor);
+    mediatek.logo->hide();
+    anchor(mediatek.logo, Edges(Edge::Left) | Edge::Bottom);
 
     // Version history over the viewer, in front of the caption strip and
     // behind the two strip buttons.
-    mtpnl = makePanel(Panel3, "mtpnl", QRect(0, 0, kAreaWidth, 444), Qt::black, Bevel::Lowered);
-    Image4 =
-        makeImage(mtpnl, "Image4", QRect(1, 1, kAreaWidth - 2, 44), QStringLiteral("title"), true);
-    RichEdit1 = new QTextEdit(mtpnl);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(1, 45, kAreaWidth - 2, 444 - 46);
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit1->setFrameShape(QFrame::NoFrame);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setFont(uiFont(Face::Arial, 15));
-    RichEdit1->setFocusPolicy(Qt::ClickFocus);
-    RichEdit1->setContextMenuPolicy(Qt::NoContextMenu);
-    setColours(RichEdit1, clSilver, Qt::black);
-    dock(mtpnl, Dock::Top);
-    dock(Image4, Dock::Top);
-    dock(RichEdit1, Dock::Fill);
-    mtpnl->stackUnder(mptp);
+    versionPanel = makePanel(mediatek.pictureArea, "mtpnl", QRect(0, 0, kAreaWidth, 444), Qt::black,
+                             Bevel::Lowered);
+    versionTitle = makeImage(versionPanel, "Image4", QRect(1, 1, kAreaWidth - 2, 44),
+                             QStringLiteral("title"), true);
+    versionHistory = new QTextEdit(versionPanel);
+    versionHistory->setObjectName(QStringLiteral("RichEdit1"));
+    versionHistory->setGeometry(1, 45, kAreaWidth - 2, 444 - 46);
+    versionHistory->setReadOnly(true);
+    versionHistory->setLineWrapMode(QTextEdit::NoWrap);
+    versionHistory->setFrameShape(QFrame::NoFrame);
+    versionHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    versionHistory->setFont(uiFont(Face::Arial, 15));
+    versionHistory->setFocusPolicy(Qt::ClickFocus);
+    versionHistory->setContextMenuPolicy(Qt::NoContextMenu);
+    setColours(versionHistory, clSilver, Qt::black);
+    dock(versionPanel, Dock::Top);
+    dock(versionTitle, Dock::Top);
+    dock(versionHistory, Dock::Fill);
+    versionPanel->stackUnder(mediatek.aliasPanel);
 
-    pver = makeIconButton(Panel3, "pver", "Image17", QStringLiteral("Version History "), &Image17);
-    pver->stackUnder(mptp);
+    versionButtonPanel = makeIconButton(mediatek.pictureArea, "pver", "Image17",
+                                        QStringLiteral("Version History "), &versionButton);
+    versionButtonPanel->stackUnder(mediatek.aliasPanel);
 }
 
 } // namespace korvane::forms

@@ -3,10 +3,10 @@
 #include "app/ErrorBoundary.h"
 #include "forms/Anchors.h"
 #include "forms/Form1.h"
-#include "forms/PictureBox.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,15 +33,15 @@ constexpr QPoint kMenuOffset{200, 25};
 
 const SizePreset (&sizePresets())[4] {
     static const SizePreset presets[4] = {
-        {&TForm1::FS11, {968, 630}, 17, 100, 205, 660, true},
-        {&TForm1::FS21, {1050, 680}, 20, 140, 250, 700, true},
-        {&TForm1::FS31, {1166, 740}, 23, 180, 270, 760, true},
+        {&MainWindow::size1Item, {968, 630}, 17, 100, 205, 660, true},
+        {&MainWindow::size2Item, {1050, 680}, 20, 140, 250, 700, true},
+        {&MainWindow::size3Item, {1166, 740}, 23, 180, 270, 760, true},
         {nullptr, {900, 600}, 0, 100, 225, 590, false},
     };
     return presets;
 }
 
-ShellController::ShellController(TForm1& form, QObject* parent)
+ShellController::ShellController(MainWindow& form, QObject* parent)
     : QObject(parent ? parent : &form), m_form(form),
       m_processMessages([] { QCoreApplication::processEvents(); }) {}
 
@@ -49,21 +49,21 @@ void ShellController::setProcessMessages(std::function<void()> processMessages) 
     m_processMessages = std::move(processMessages);
 }
 
-void ShellController::FS11Click(QObject*) {
+void ShellController::onSize1Clicked(QObject*) {
     applyPreset(sizePresets()[0]);
 }
-void ShellController::FS21Click(QObject*) {
+void ShellController::onSize2Clicked(QObject*) {
     applyPreset(sizePresets()[1]);
 }
-void ShellController::FS31Click(QObject*) {
+void ShellController::onSize3Clicked(QObject*) {
     applyPreset(sizePresets()[2]);
 }
-void ShellController::Default1Click(QObject*) {
+void ShellController::onDefaultSizeClicked(QObject*) {
     applyPreset(sizePresets()[3]);
 }
 
 void ShellController::applyPreset(const SizePreset& preset) {
-    TForm1& f = m_form;
+    MainWindow& f = m_form;
     if (preset.minimise)
         f.setWindowState(f.windowState() | Qt::WindowMinimized);
     setOuterSize(preset.outer);
@@ -83,12 +83,12 @@ void ShellController::applyPreset(const SizePreset& preset) {
         }
     }
     if (preset.rows > 0) {
-        f.DBLookupListBox1->setRowCount(preset.rows);
-        f.DBLookupListBox3->setRowCount(preset.rows);
+        f.mediatek.modelList->setRowCount(preset.rows);
+        f.qualcomm.modelList->setRowCount(preset.rows);
     }
     f.ticker.setWidth(preset.tickerWidth);
-    f.lblcap->move(preset.captionLeft, f.lblcap->y());
-    f.lblcap->resize(preset.captionWidth, f.lblcap->height());
+    f.captionTicker->move(preset.captionLeft, f.captionTicker->y());
+    f.captionTicker->resize(preset.captionWidth, f.captionTicker->height());
 }
 
 QSize ShellController::outerSize() const {
@@ -101,7 +101,7 @@ void ShellController::setOuterSize(QSize outer) {
         if (QSize(width, height) == outerSize())
             return;
         bool allow = true;
-        FormCanResize(width, height, allow);
+        onCanResize(width, height, allow);
         if (allow)
             m_form.setFixedSize(width - frame.width(), height - frame.height());
     };
@@ -109,50 +109,52 @@ void ShellController::setOuterSize(QSize outer) {
     change(outer.width(), outer.height());
 }
 
-void ShellController::FormCanResize(int& newWidth, int& newHeight, bool& resize) {
-    TForm1& f = m_form;
+void ShellController::onCanResize(int& newWidth, int& newHeight, bool& resize) {
+    MainWindow& f = m_form;
     const int width = outerSize().width();
-    f.Panel12->setVisible(width > 762);
-    f.Panel13->setVisible(width > 762);
-    f.sep1->setVisible(width > 790);
-    f.sep3->setVisible(width > 790);
-    FormResize();
+    f.mediatek.titlePanel->setVisible(width > 762);
+    f.qualcomm.titlePanel->setVisible(width > 762);
+    f.mediatek.farSeparator->setVisible(width > 790);
+    f.qualcomm.farSeparator->setVisible(width > 790);
+    onResized();
     if (newHeight < kMinimumOuterSize.height() || newWidth < kMinimumOuterSize.width()) {
         newHeight = std::max(newHeight, kMinimumOuterSize.height());
         newWidth = std::max(newWidth, kMinimumOuterSize.width());
         resize = true;
     }
-    for (auto [list, panel] : {std::pair{static_cast<QWidget*>(f.DBLookupListBox1), f.Panel14},
-                               std::pair{static_cast<QWidget*>(f.DBLookupListBox3), f.Panel15}})
+    for (auto [list, panel] :
+         {std::pair{static_cast<QWidget*>(f.mediatek.modelList), f.mediatek.modeSwitch},
+          std::pair{static_cast<QWidget*>(f.qualcomm.modelList), f.qualcomm.modeSwitch}})
         panel->move(panel->x(), list->y() + list->height() + kSwitchGap);
 }
 
-void ShellController::FormResize() {
+void ShellController::onResized() {
     // Both information strips follow the Mediatek picture area.
-    const int left = m_form.Panel3->width() * 25 / 100;
-    for (QWidget* strip : {m_form.mtinf, m_form.pinfo})
+    const int left = m_form.mediatek.pictureArea->width() * 25 / 100;
+    for (QWidget* strip : {m_form.mediatek.infoPanel, m_form.qualcomm.infoPanel})
         strip->move(left, strip->y());
 }
 
-bool ShellController::FormMouseWheelDown(QPoint globalPos) {
+bool ShellController::onWheelDown(QPoint globalPos) {
     return wheelNotch(globalPos, Qt::Key_Down);
 }
 
-bool ShellController::FormMouseWheelUp(QPoint globalPos) {
+bool ShellController::onWheelUp(QPoint globalPos) {
     return wheelNotch(globalPos, Qt::Key_Up);
 }
 
 bool ShellController::wheelNotch(QPoint globalPos, int key) {
-    TForm1& f = m_form;
+    MainWindow& f = m_form;
     // The Qualcomm list lies at the same place on its page, so this one test
     // covers the model list area of either page.
     const bool handled =
-        f.DBLookupListBox1->rect().contains(f.DBLookupListBox1->mapFromGlobal(globalPos));
+        f.mediatek.modelList->rect().contains(f.mediatek.modelList->mapFromGlobal(globalPos));
     if (!handled)
         return false;
     for (QWidget* control :
-         {static_cast<QWidget*>(f.DBLookupComboBox1), static_cast<QWidget*>(f.DBLookupComboBox3),
-          static_cast<QWidget*>(f.DBLookupListBox1), static_cast<QWidget*>(f.DBLookupListBox3)}) {
+         {static_cast<QWidget*>(f.mediatek.brandBox), static_cast<QWidget*>(f.qualcomm.brandBox),
+          static_cast<QWidget*>(f.mediatek.modelList),
+          static_cast<QWidget*>(f.qualcomm.modelList)}) {
         if (control->hasFocus()) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(control, &press);
@@ -166,7 +168,7 @@ bool ShellController::wheel(QWheelEvent* event) {
     if (dy == 0)
         return false; // a sideways wheel is the controls' own
     const QPoint at = event->globalPosition().toPoint();
-    if (!m_form.DBLookupListBox1->rect().contains(m_form.DBLookupListBox1->mapFromGlobal(at))) {
+    if (!m_form.mediatek.modelList->rect().contains(m_form.mediatek.modelList->mapFromGlobal(at))) {
         m_wheelDelta = 0;
         return false;
     }
@@ -175,80 +177,80 @@ bool ShellController::wheel(QWheelEvent* event) {
         m_wheelDelta = 0;
     m_wheelDelta += dy;
     for (; m_wheelDelta >= kNotch; m_wheelDelta -= kNotch)
-        app::guard(&m_form, [&] { FormMouseWheelUp(at); });
+        app::guard(&m_form, [&] { onWheelUp(at); });
     for (; m_wheelDelta <= -kNotch; m_wheelDelta += kNotch)
-        app::guard(&m_form, [&] { FormMouseWheelDown(at); });
+        app::guard(&m_form, [&] { onWheelDown(at); });
     event->accept();
     return true;
 }
 
-void ShellController::Timer3Timer() {
-    m_form.lblcap->setText(m_form.ticker.step());
+void ShellController::onTickerTick() {
+    m_form.captionTicker->setText(m_form.ticker.step());
 }
 
-void ShellController::lblcapClick() {
-    QTimer* timer = m_form.Timer3;
+void ShellController::onCaptionTickerClicked() {
+    QTimer* timer = m_form.tickerTimer;
     if (timer->isActive())
         timer->stop();
     else
         timer->start();
 }
 
-void ShellController::ScrollingText1Click(QObject*) {
+void ShellController::onScrollingTextClicked(QObject*) {
     // Qt has already flipped the tick.
-    QTimer* timer = m_form.Timer3;
-    if (!m_form.ScrollingText1->isChecked())
+    QTimer* timer = m_form.tickerTimer;
+    if (!m_form.scrollingTextItem->isChecked())
         timer->stop();
     else if (!timer->isActive())
         timer->start();
-    m_form.lblcap->setVisible(timer->isActive());
+    m_form.captionTicker->setVisible(timer->isActive());
 }
 
-void ShellController::TextTrayIcon1Click() {
-    TForm1& f = m_form;
+void ShellController::onTrayIconClicked() {
+    MainWindow& f = m_form;
     f.setWindowState(f.windowState() & ~Qt::WindowMinimized);
     f.show();
     f.raise();
     f.activateWindow();
 }
 
-void ShellController::MenuItem1Click() {
+void ShellController::onTrayExitClicked() {
     QCoreApplication::quit();
 }
 
-void ShellController::Exit1Click() {
+void ShellController::onExitClicked() {
     QCoreApplication::quit();
 }
 
-void ShellController::Image11Click() {
-    m_form.PopupMenu1->popup(QCursor::pos() - kMenuOffset);
+void ShellController::onMenuButtonClicked() {
+    m_form.mainMenu->popup(QCursor::pos() - kMenuOffset);
 }
 
-void ShellController::About1Click() {
-    TForm1& f = m_form;
-    f.Panel5->show();
-    f.Image13->hide();
-    f.Image14->hide();
-    f.Panel5->raise();
+void ShellController::onAboutClicked() {
+    MainWindow& f = m_form;
+    f.diagramPanel->show();
+    f.bootCableDiagram->hide();
+    f.edlCableDiagram->hide();
+    f.diagramPanel->raise();
 }
 
 void ShellController::showDiagram(QWidget* picture) {
     picture->raise();
     picture->show();
-    m_form.Panel5->show();
-    m_form.Panel5->raise();
+    m_form.diagramPanel->show();
+    m_form.diagramPanel->raise();
 }
 
-void ShellController::BootcableMTKSPD1Click() {
-    showDiagram(m_form.Image13);
+void ShellController::onBootCableClicked() {
+    showDiagram(m_form.bootCableDiagram);
 }
 
-void ShellController::edlcable1Click() {
-    showDiagram(m_form.Image14);
+void ShellController::onEdlCableClicked() {
+    showDiagram(m_form.edlCableDiagram);
 }
 
-void ShellController::Image13Click() {
-    m_form.Panel5->hide();
+void ShellController::onDiagramClicked() {
+    m_form.diagramPanel->hide();
 }
 
 bool ShellController::eventFilter(QObject* watched, QEvent* event) {
@@ -266,7 +268,7 @@ bool ShellController::eventFilter(QObject* watched, QEvent* event) {
             // The pages take the new size first, so the strips read the
             // picture area's new width.
             relayout(&m_form);
-            app::guard(&m_form, [this] { FormResize(); });
+            app::guard(&m_form, [this] { onResized(); });
         }
         break;
     case QEvent::Close:
@@ -281,38 +283,37 @@ bool ShellController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShellController::connect() {
-    TForm1& f = m_form;
+    MainWindow& f = m_form;
     const auto on = [&](auto* source, auto signal, auto handler) {
         QObject::connect(source, signal, this, app::guarded(&f, handler));
     };
     const struct {
         QAction* item;
         void (ShellController::*click)(QObject*);
-    } presets[] = {{f.FS11, &ShellController::FS11Click},
-                   {f.FS21, &ShellController::FS21Click},
-                   {f.FS31, &ShellController::FS31Click},
-                   {f.Default1, &ShellController::Default1Click}};
+    } presets[] = {{f.size1Item, &ShellController::onSize1Clicked},
+                   {f.size2Item, &ShellController::onSize2Clicked},
+                   {f.size3Item, &ShellController::onSize3Clicked},
+                   {f.defaultSizeItem, &ShellController::onDefaultSizeClicked}};
     for (const auto& p : presets)
         on(p.item, &QAction::triggered, [this, p] { (this->*p.click)(p.item); });
 
-    on(f.Timer3, &QTimer::timeout, [this] { Timer3Timer(); });
-    on(f.lblcap, &ui::ClickPanel::clicked, [this] { lblcapClick(); });
-    on(f.ScrollingText1, &QAction::triggered,
-       [this, item = f.ScrollingText1] { ScrollingText1Click(item); });
-    on(f.TextTrayIcon1, &QSystemTrayIcon::activated,
-       [this](QSystemTrayIcon::ActivationReason reason) {
-           if (reason == QSystemTrayIcon::Trigger)
-               TextTrayIcon1Click();
-       });
-    on(f.MenuItem1, &QAction::triggered, [this] { MenuItem1Click(); });
-    on(f.Exit1, &QAction::triggered, [this] { Exit1Click(); });
-    on(f.Image11, &PictureBox::clicked, [this] { Image11Click(); });
-    on(f.About1, &QAction::triggered, [this] { About1Click(); });
-    on(f.BootcableMTKSPD1, &QAction::triggered, [this] { BootcableMTKSPD1Click(); });
-    on(f.edlcable1, &QAction::triggered, [this] { edlcable1Click(); });
-    on(f.Panel5, &ui::ClickPanel::clicked, [this] { Image13Click(); });
-    for (PictureBox* picture : {f.Image13, f.Image14, f.Image15})
-        on(picture, &PictureBox::clicked, [this] { Image13Click(); });
+    on(f.tickerTimer, &QTimer::timeout, [this] { onTickerTick(); });
+    on(f.captionTicker, &ui::ClickPanel::clicked, [this] { onCaptionTickerClicked(); });
+    on(f.scrollingTextItem, &QAction::triggered,
+       [this, item = f.scrollingTextItem] { onScrollingTextClicked(item); });
+    on(f.trayIcon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            onTrayIconClicked();
+    });
+    on(f.trayExitItem, &QAction::triggered, [this] { onTrayExitClicked(); });
+    on(f.exitItem, &QAction::triggered, [this] { onExitClicked(); });
+    on(f.menuButton, &PictureBox::clicked, [this] { onMenuButtonClicked(); });
+    on(f.aboutItem, &QAction::triggered, [this] { onAboutClicked(); });
+    on(f.bootCableItem, &QAction::triggered, [this] { onBootCableClicked(); });
+    on(f.edlCableItem, &QAction::triggered, [this] { onEdlCableClicked(); });
+    on(f.diagramPanel, &ui::ClickPanel::clicked, [this] { onDiagramClicked(); });
+    for (PictureBox* picture : {f.bootCableDiagram, f.edlCableDiagram, f.aboutDiagram})
+        on(picture, &PictureBox::clicked, [this] { onDiagramClicked(); });
 
     // Application-wide: a wheel event goes to the control under the mouse,
     // and the window's own size and close events pass here too.

@@ -13,12 +13,12 @@ class QWheelEvent;
 
 namespace korvane::forms {
 
-class TForm1;
+class MainWindow;
 
 // One window size preset. Rows 0 keeps the lists' row counts; no item keeps
 // the check marks; `minimise` hides the intermediate sizes.
 struct SizePreset {
-    QAction* TForm1::*item;
+    QAction* MainWindow::*item;
     QSize outer;
     int rows;
     int tickerWidth;
@@ -27,7 +27,7 @@ struct SizePreset {
     bool minimise;
 };
 
-// FS11, FS21, FS31 and Default1, in that order.
+// size1Item, size2Item, size3Item and defaultSizeItem, in that order.
 const SizePreset (&sizePresets())[4];
 
 inline constexpr QSize kMinimumOuterSize{525, 375};
@@ -36,37 +36,37 @@ class ShellController : public QObject {
     Q_OBJECT
 public:
     // A child of `form` unless another parent is given.
-    explicit ShellController(TForm1& form, QObject* parent = nullptr);
+    explicit ShellController(MainWindow& form, QObject* parent = nullptr);
 
-    void FS11Click(QObject* sender);
-    void FS21Click(QObject* sender);
-    void FS31Click(QObject* sender);
-    void Default1Click(QObject* sender);
+    void onSize1Clicked(QObject* sender);
+    void onSize2Clicked(QObject* sender);
+    void onSize3Clicked(QObject* sender);
+    void onDefaultSizeClicked(QObject* sender);
 
     // Before a size change: the strips follow the width the window has now;
     // a proposal below the minimum is raised to it.
-    void FormCanResize(int& newWidth, int& newHeight, bool& resize);
-    void FormResize();
+    void onCanResize(int& newWidth, int& newHeight, bool& resize);
+    void onResized();
     // One wheel notch at `globalPos`; returns the handled flag.
-    bool FormMouseWheelDown(QPoint globalPos);
-    bool FormMouseWheelUp(QPoint globalPos);
+    bool onWheelDown(QPoint globalPos);
+    bool onWheelUp(QPoint globalPos);
 
-    void Timer3Timer();
-    void lblcapClick();
-    void ScrollingText1Click(QObject* sender);
-    void TextTrayIcon1Click();
-    void MenuItem1Click();
-    void Exit1Click();
-    void Image11Click();
-    void About1Click();
-    void BootcableMTKSPD1Click();
-    void edlcable1Click();
-    void Image13Click();
+    void onTickerTick();
+    void onCaptionTickerClicked();
+    void onScrollingTextClicked(QObject* sender);
+    void onTrayIconClicked();
+    void onTrayExitClicked();
+    void onExitClicked();
+    void onMenuButtonClicked();
+    void onAboutClicked();
+    void onBootCableClicked();
+    void onEdlCableClicked();
+    void onDiagramClicked();
 
     // The window's outer size (frame included, when the desktop draws one).
     QSize outerSize() const;
     // Sets the fixed outer size as the platform would: the width, then the
-    // height, each change asked of FormCanResize first.
+    // height, each change asked of onCanResize first.
     void setOuterSize(QSize outer);
 
     // Lets pending events run during a preset; tests may count the calls.
@@ -85,7 +85,7 @@ private:
     bool wheel(QWheelEvent* event);
     void showDiagram(QWidget* picture);
 
-    TForm1& m_form;
+    MainWindow& m_form;
     std::function<void()> m_processMessages;
     int m_wheelDelta = 0;
 };

@@ -20,7 +20,8 @@ namespace korvane::forms {
 using tools::kCaptureSize;
 using tools::kLensSize;
 
-Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Formloup"));
     setFixedSize(433, 275);
     // The disc owns its pixels: no background fill between ticks.
@@ -32,56 +33,56 @@ Formloup::Formloup(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool | Qt::Framel
     setAttribute(Qt::WA_ShowWithoutActivating);
     applyDiscShape();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    connect(Timer1, &QTimer::timeout, this, &Formloup::Timer1Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(20);
-    connect(Timer2, &QTimer::timeout, this, &Formloup::Timer2Timer);
+    captureTimer = new QTimer(this);
+    captureTimer->setObjectName(QStringLiteral("Timer1"));
+    captureTimer->setInterval(10);
+    connect(captureTimer, &QTimer::timeout, this, &MagnifierWindow::onCaptureTick);
+    snapshotTimer = new QTimer(this);
+    snapshotTimer->setObjectName(QStringLiteral("Timer2"));
+    snapshotTimer->setInterval(20);
+    connect(snapshotTimer, &QTimer::timeout, this, &MagnifierWindow::onSnapshotTick);
     warpLook_ = new QTimer(this);
     warpLook_->setInterval(100);
-    connect(warpLook_, &QTimer::timeout, this, &Formloup::lookForWarpedPointer);
+    connect(warpLook_, &QTimer::timeout, this, &MagnifierWindow::lookForWarpedPointer);
 
     if (mainWindow != nullptr) {
         placeBeside(mainWindow->frameGeometry());
     }
 }
 
-void Formloup::placeBeside(const QRect& mainOuter) {
+void MagnifierWindow::placeBeside(const QRect& mainOuter) {
     move(mainOuter.left() + mainOuter.width() + 20, mainOuter.top());
 }
 
 // The shape goes on the native window, not on the widget: a widget mask
 // would clip every paint to the ellipse's many rectangles, which costs more
 // than the rest of the capture tick together.
-void Formloup::applyDiscShape() {
+void MagnifierWindow::applyDiscShape() {
     winId();
     windowHandle()->setMask(QRegion(0, 0, kLensSize, kLensSize, QRegion::Ellipse));
 }
 
-void Formloup::showEvent(QShowEvent* event) {
+void MagnifierWindow::showEvent(QShowEvent* event) {
     // A recreated native window would have lost its shape.
     applyDiscShape();
     QWidget::showEvent(event);
 }
 
-void Formloup::openLoupe() {
+void MagnifierWindow::openLoupe() {
     reader_.watchScreen(true);
     settled_ = false;
     show();
     resumeTicks();
 }
 
-bool Formloup::ticking() const {
-    return Timer1->isActive() || paused_;
+bool MagnifierWindow::ticking() const {
+    return captureTimer->isActive() || paused_;
 }
 
-void Formloup::pauseWhenSettled() {
+void MagnifierWindow::pauseWhenSettled() {
     // Only ticks driven by the timers pause; a caller driving them by hand
     // keeps control.
-    if (!settled_ || paused_ || !Timer1->isActive() || !Timer2->isActive()) {
+    if (!settled_ || paused_ || !captureTimer->isActive() || !snapshotTimer->isActive()) {
         return;
     }
     const int fd = reader_.changeDescriptor();
@@ -92,23 +93,23 @@ void Formloup::pauseWhenSettled() {
         reader_.mayHaveChanged(lastCapture_.translated(screen->geometry().topLeft()))) {
         return;
     }
-    Timer1->stop();
-    Timer2->stop();
+    captureTimer->stop();
+    snapshotTimer->stop();
     paused_ = true;
     wake_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
-    connect(wake_.get(), &QSocketNotifier::activated, this, &Formloup::wokenByServer);
+    connect(wake_.get(), &QSocketNotifier::activated, this, &MagnifierWindow::wokenByServer);
     warpLook_->start();
 }
 
-void Formloup::resumeTicks() {
+void MagnifierWindow::resumeTicks() {
     paused_ = false;
     wake_.reset();
     warpLook_->stop();
-    Timer1->start();
-    Timer2->start();
+    captureTimer->start();
+    snapshotTimer->start();
 }
 
-void Formloup::wokenByServer() {
+void MagnifierWindow::wokenByServer() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr || reader_.pointerMayHaveMoved() ||
         reader_.mayHaveChanged(lastCapture_.translated(screen->geometry().topLeft())) ||
@@ -117,7 +118,7 @@ void Formloup::wokenByServer() {
     }
 }
 
-void Formloup::lookForWarpedPointer() {
+void MagnifierWindow::lookForWarpedPointer() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         resumeTicks();
@@ -130,8 +131,8 @@ void Formloup::lookForWarpedPointer() {
     }
 }
 
-void Formloup::Timer1Timer() {
-    if (No) {
+void MagnifierWindow::onCaptureTick() {
+    if (snapshotting) {
         return;
     }
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -175,7 +176,7 @@ void Formloup::Timer1Timer() {
     if (changed) {
         imSinceSnapshot_ = true;
         // Qt's repaint and flush cost more than the rest of the tick.
-        if (!isVisible() || !reader_.put(winId(), pictures_.im())) {
+        if (!isVisible() || !reader_.put(winId(), pictures_.working())) {
             update(0, 0, kLensSize, kLensSize);
         }
     }
@@ -183,20 +184,20 @@ void Formloup::Timer1Timer() {
     pauseWhenSettled();
 }
 
-void Formloup::Timer2Timer() {
-    No = true;
+void MagnifierWindow::onSnapshotTick() {
+    snapshotting = true;
     // The disc shows exactly `im` as the last capture tick left it; wi
     // already holds it when no tick changed it since.
     if (imSinceSnapshot_) {
         pictures_.snapshot();
         imSinceSnapshot_ = false;
     }
-    No = false;
+    snapshotting = false;
 }
 
-void Formloup::FormClose() {
-    Timer1->stop();
-    Timer2->stop();
+void MagnifierWindow::onClosed() {
+    captureTimer->stop();
+    snapshotTimer->stop();
     paused_ = false;
     wake_.reset();
     warpLook_->stop();
@@ -204,19 +205,19 @@ void Formloup::FormClose() {
     reader_.watchScreen(false);
 }
 
-void Formloup::closeEvent(QCloseEvent* event) {
-    FormClose();
+void MagnifierWindow::closeEvent(QCloseEvent* event) {
+    onClosed();
     event->accept();
 }
 
-void Formloup::paintEvent(QPaintEvent* /*event*/) {
+void MagnifierWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.drawImage(0, 0, pictures_.im());
+    painter.drawImage(0, 0, pictures_.working());
 }
 
 // Every press drags the window, like a press on a title bar; no click ever
 // reaches anything else.
-void Formloup::mousePressEvent(QMouseEvent* event) {
+void MagnifierWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) {
         return;
@@ -227,41 +228,41 @@ void Formloup::mousePressEvent(QMouseEvent* event) {
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
 }
 
-void Formloup::mouseMoveEvent(QMouseEvent* event) {
+void MagnifierWindow::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (dragOffset_ && (event->buttons() & Qt::LeftButton) != 0) {
         move(event->globalPosition().toPoint() - *dragOffset_);
     }
 }
 
-void Formloup::mouseReleaseEvent(QMouseEvent* event) {
+void MagnifierWindow::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton) {
         dragOffset_.reset();
     }
 }
 
-void Formloup::mouseDoubleClickEvent(QMouseEvent* event) {
+void MagnifierWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-MagnifierController::MagnifierController(QAction* magnifier1, QAction* magnifier2, Formloup* loupe,
-                                         QObject* parent)
+MagnifierController::MagnifierController(QAction* magnifier1, QAction* magnifier2,
+                                         MagnifierWindow* loupe, QObject* parent)
     : QObject(parent), magnifier1_(magnifier1), magnifier2_(magnifier2), loupe_(loupe) {
     for (QAction* item : {magnifier1_, magnifier2_}) {
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { Magnifier1Click(item); });
+        connect(item, &QAction::triggered, this, [this, item] { onMagnifierItemClicked(item); });
     }
 }
 
-void MagnifierController::Magnifier1Click(QAction* sender) {
+void MagnifierController::onMagnifierItemClicked(QAction* sender) {
     // Qt has already toggled a checkable sender, so its tick is the new one.
     const bool ticked = sender != nullptr ? sender->isChecked() : !magnifier1_->isChecked();
     magnifier1_->setChecked(ticked);
     magnifier2_->setChecked(ticked);
 }
 
-void MagnifierController::mtpicClick() {
+void MagnifierController::onViewerClicked() {
     if (loupe_->isVisible()) {
         loupe_->close();
     } else if (magnifier1_->isChecked()) {

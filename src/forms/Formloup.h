@@ -17,13 +17,13 @@ namespace korvane::forms {
 // The magnifier: a borderless disc of 207 pixels that shows the screen
 // around the pointer enlarged about two times, shaded by a glass rim and
 // smoothed by an after-glow. Created hidden; closing only hides it.
-class Formloup : public QWidget {
+class MagnifierWindow : public QWidget {
     Q_OBJECT
 
 public:
     // Placed beside `mainWindow` (its left + width + 20, same top) as it
     // stands now.
-    explicit Formloup(QWidget* mainWindow);
+    explicit MagnifierWindow(QWidget* mainWindow);
 
     // Left at the main window's outer left + outer width + 20, top at its
     // outer top, the main window's outer rectangle being `mainOuter`.
@@ -33,13 +33,13 @@ public:
     void openLoupe();
 
     // Capture tick: screen around the pointer -> im -> the disc.
-    void Timer1Timer();
+    void onCaptureTick();
     // Snapshot tick: what the disc shows -> wi.
-    void Timer2Timer();
+    void onSnapshotTick();
 
-    QTimer* Timer1 = nullptr; // capture, 10 ms
-    QTimer* Timer2 = nullptr; // snapshot, 20 ms
-    bool No = false;          // set while a snapshot is taken
+    QTimer* captureTimer = nullptr;  // capture, 10 ms
+    QTimer* snapshotTimer = nullptr; // snapshot, 20 ms
+    bool snapshotting = false;       // set while a snapshot is taken
 
     // Whether the ticks run, or are paused until the pointer moves or the
     // screen under the lens changes (a settled lens on X11 costs nothing).
@@ -57,7 +57,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void FormClose();
+    void onClosed();
     void applyDiscShape();
     // A settled lens stops both ticks until something it shows may change.
     void pauseWhenSettled();
@@ -93,21 +93,21 @@ class MagnifierController : public QObject {
 
 public:
     // Makes both items checkable and binds their `triggered` to
-    // Magnifier1Click; the viewers' clicks are bound by the caller to
-    // mtpicClick.
-    MagnifierController(QAction* magnifier1, QAction* magnifier2, Formloup* loupe,
+    // onMagnifierItemClicked; the viewers' clicks are bound by the caller to
+    // onViewerClicked.
+    MagnifierController(QAction* magnifier1, QAction* magnifier2, MagnifierWindow* loupe,
                         QObject* parent = nullptr);
 
-    // Inverts Magnifier1's tick and gives Magnifier2 the same. `sender` is
-    // the item clicked, already toggled by Qt; nullptr inverts Magnifier1.
-    void Magnifier1Click(QAction* sender = nullptr);
-    // Closes an open magnifier; otherwise opens it if Magnifier1 is ticked.
-    void mtpicClick();
+    // Inverts magnifierItem's tick and gives viewerMagnifierItem the same. `sender` is
+    // the item clicked, already toggled by Qt; nullptr inverts magnifierItem.
+    void onMagnifierItemClicked(QAction* sender = nullptr);
+    // Closes an open magnifier; otherwise opens it if magnifierItem is ticked.
+    void onViewerClicked();
 
 private:
     QAction* magnifier1_;
     QAction* magnifier2_;
-    Formloup* loupe_;
+    MagnifierWindow* loupe_;
 };
 
 } // namespace korvane::forms

@@ -36,10 +36,10 @@ namespace korvane::forms {
 // platform would append it to every window's title bar.
 void setUpApplication();
 
-class TForm1;
-class Formloup;
+class MainWindow;
+class MagnifierWindow;
 class MagnifierController;
-class Tsmp;
+class HintWindow;
 
 class KorvaneApp : public QObject {
     Q_OBJECT
@@ -59,12 +59,12 @@ public:
     // the caller ends the program.
     bool shouldRun() const { return m_shouldRun; }
 
-    TForm1& form() const { return *m_form; }
-    Formloup& loupe() const { return *m_loupe; }
-    Tsmp& hint() const { return *m_smp; }
+    MainWindow& form() const { return *m_form; }
+    MagnifierWindow& loupe() const { return *m_loupe; }
+    HintWindow& hint() const { return *m_smp; }
 
-    // The staged opening, run once by Timer1's tick; public for tests.
-    void Timer1Timer();
+    // The staged opening, run once by openingTimer's tick; public for tests.
+    void runOpening();
     // True once the tabs are revealed.
     bool ready() const { return m_ready; }
 
@@ -75,14 +75,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(const Options& options);
+    void onCreated(const Options& options);
     void startOpening();
     void wireControllers();
 
     std::unique_ptr<app::SingleInstanceGuard> m_instance;
-    std::unique_ptr<TForm1> m_form;
-    std::unique_ptr<Formloup> m_loupe;
-    std::unique_ptr<Tsmp> m_smp;
+    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<MagnifierWindow> m_loupe;
+    std::unique_ptr<HintWindow> m_smp;
     std::unique_ptr<tools::Blinker> m_blinker;
     std::unique_ptr<catalogue::BasicPictureLoaders<db::Dataset>> m_loaders;
     std::unique_ptr<pages::MediatekPage> m_mediatek;

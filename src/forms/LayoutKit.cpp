@@ -1,6 +1,6 @@
 #include "forms/LayoutKit.h"
 
-#include "forms/PictureBox.h"
+#include "ui/PictureBox.h"
 
 #include <QLabel>
 

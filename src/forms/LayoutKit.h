@@ -9,9 +9,13 @@
 
 class QLabel;
 
+namespace korvane::ui {
+class PictureBox;
+}
+
 namespace korvane::forms {
 
-class PictureBox;
+using ui::PictureBox;
 
 enum class Face { Sans, Arial };
 

@@ -98,7 +98,8 @@ void keepOffTaskbar(QWidget* window) {
 
 } // namespace
 
-Tsmp::Tsmp(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+HintWindow::HintWindow(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("smp"));
     if (mainWindow != nullptr)
         new EndsWith(mainWindow, this);
@@ -109,108 +110,109 @@ Tsmp::Tsmp(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::FramelessWin
     setAutoFillBackground(true);
     resize(403, 130);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(16, 16, 41, 41);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(exclamationIcon(41));
+    iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("Image1"));
+    iconLabel->setGeometry(16, 16, 41, 41);
+    iconLabel->setScaledContents(true);
+    iconLabel->setPixmap(exclamationIcon(41));
 
-    Label2 = new QLabel(QStringLiteral("Test Points :"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    headingLabel = new QLabel(QStringLiteral("Test Points :"), this);
+    headingLabel->setObjectName(QStringLiteral("Label2"));
     QFont headingFont = makeFont(QStringLiteral("MS Sans Serif"), true);
     headingFont.setPixelSize(13);
-    Label2->setFont(headingFont);
-    setTextColor(Label2, Qt::red);
-    Label2->move(80, 40);
-    Label2->adjustSize();
+    headingLabel->setFont(headingFont);
+    setTextColor(headingLabel, Qt::red);
+    headingLabel->move(80, 40);
+    headingLabel->adjustSize();
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(headingFont);
-    setTextColor(Label3, QColor(0x80, 0x80, 0x80));
+    subheadingLabel = new QLabel(this);
+    subheadingLabel->setObjectName(QStringLiteral("Label3"));
+    subheadingLabel->setFont(headingFont);
+    setTextColor(subheadingLabel, QColor(0x80, 0x80, 0x80));
 
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    textLabel = new QLabel(QStringLiteral("Label1"), this);
+    textLabel->setObjectName(QStringLiteral("Label1"));
     QFont textFont = makeFont(QStringLiteral("Arial"), true);
     textFont.setPointSize(9);
-    Label1->setFont(textFont);
-    setTextColor(Label1, Qt::white);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label1->move(72, 64);
-    Label1->adjustSize();
-    Label1->installEventFilter(this);
+    textLabel->setFont(textFont);
+    setTextColor(textLabel, Qt::white);
+    textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    textLabel->move(72, 64);
+    textLabel->adjustSize();
+    textLabel->installEventFilter(this);
 
-    Panel1 = new ui::ClickPanel(QStringLiteral("x"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    closeButton = new ui::ClickPanel(QStringLiteral("x"), this);
+    closeButton->setObjectName(QStringLiteral("Panel1"));
     QFont closeFont = makeFont(QStringLiteral("MS Sans Serif"), true);
     closeFont.setPixelSize(13);
-    Panel1->setFont(closeFont);
-    Panel1->setTextColor(QColor(0xC0, 0xC0, 0xC0));
-    Panel1->setBackgroundColor(Qt::black);
-    Panel1->setCursor(Qt::PointingHandCursor);
-    Panel1->resize(25, 25);
-    connect(Panel1, &ui::ClickPanel::clicked, this, &Tsmp::Panel1Click);
+    closeButton->setFont(closeFont);
+    closeButton->setTextColor(QColor(0xC0, 0xC0, 0xC0));
+    closeButton->setBackgroundColor(Qt::black);
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->resize(25, 25);
+    connect(closeButton, &ui::ClickPanel::clicked, this, &HintWindow::onCloseClicked);
 
     m_mainWindow = mainWindow;
     layOut();
-    FormCreate();
+    onCreated();
 }
 
-void Tsmp::setLabelText(const QString& text) {
-    Label1->setText(text);
-    Label1->adjustSize();
+void HintWindow::setLabelText(const QString& text) {
+    textLabel->setText(text);
+    textLabel->adjustSize();
 }
 
-QString Tsmp::labelText() const {
-    return Label1->text();
+QString HintWindow::labelText() const {
+    return textLabel->text();
 }
 
-QString Tsmp::heading() const {
-    return Label2->text();
+QString HintWindow::heading() const {
+    return headingLabel->text();
 }
 
-void Tsmp::layOut() {
-    Panel1->move(width() - Panel1->width(), 0); // the close box keeps to the top-right corner
-    Label3->move(Label2->x() + Label2->width(), Label2->y());
+void HintWindow::layOut() {
+    closeButton->move(width() - closeButton->width(),
+                      0); // the close box keeps to the top-right corner
+    subheadingLabel->move(headingLabel->x() + headingLabel->width(), headingLabel->y());
 }
 
-void Tsmp::resizeEvent(QResizeEvent* event) {
+void HintWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOut();
 }
 
-void Tsmp::showEvent(QShowEvent* event) {
+void HintWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         keepOffTaskbar(this);
     QWidget::showEvent(event);
-    FormShow();
+    onShown();
     // A window manager may not activate the window; the text must fit anyway.
     fitWidth();
 }
 
-void Tsmp::closeEvent(QCloseEvent* event) {
+void HintWindow::closeEvent(QCloseEvent* event) {
     m_dragging = false;
     event->accept(); // closing only hides the window
 }
 
-bool Tsmp::event(QEvent* event) {
+bool HintWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        onActivated();
     return QWidget::event(event);
 }
 
-bool Tsmp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label1) {
+bool HintWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textLabel) {
         if (event->type() == QEvent::Enter)
-            Label1MouseEnter();
+            onTextHovered();
         else if (event->type() == QEvent::Leave)
-            Label1MouseLeave();
+            onTextLeft();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 // The whole window is a drag handle, as a title bar would be.
-void Tsmp::mousePressEvent(QMouseEvent* event) {
+void HintWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -223,7 +225,7 @@ void Tsmp::mousePressEvent(QMouseEvent* event) {
     m_dragOffset = event->globalPosition().toPoint() - pos();
 }
 
-void Tsmp::mouseMoveEvent(QMouseEvent* event) {
+void HintWindow::mouseMoveEvent(QMouseEvent* event) {
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_dragOffset);
         event->accept();
@@ -232,17 +234,17 @@ void Tsmp::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void Tsmp::mouseReleaseEvent(QMouseEvent* event) {
+void HintWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
     QWidget::mouseReleaseEvent(event);
 }
 
-void Tsmp::FormCreate() {
+void HintWindow::onCreated() {
     m_hint = QStringLiteral("MTK TP");
 }
 
-void Tsmp::FormShow() {
+void HintWindow::onShown() {
     const int n = m_hint == QLatin1String("MTK TP") ? 1 : 3;
     const QString name = QStringLiteral("DBlookupcombobox%1").arg(n);
     QString brand;
@@ -257,39 +259,39 @@ void Tsmp::FormShow() {
             break;
         }
     }
-    Label2->setText(brand == QLatin1String("HUAWEI") ? QStringLiteral("TestPoint : ")
-                                                     : QStringLiteral("Models : "));
-    Label2->adjustSize();
-    Label3->clear();
-    Label3->adjustSize();
+    headingLabel->setText(brand == QLatin1String("HUAWEI") ? QStringLiteral("TestPoint : ")
+                                                           : QStringLiteral("Models : "));
+    headingLabel->adjustSize();
+    subheadingLabel->clear();
+    subheadingLabel->adjustSize();
     layOut();
 }
 
-void Tsmp::FormActivate() {
+void HintWindow::onActivated() {
     fitWidth();
 }
 
-void Tsmp::Label1MouseEnter() {
-    QFont f = Label1->font();
+void HintWindow::onTextHovered() {
+    QFont f = textLabel->font();
     f.setPointSize(12);
-    Label1->setFont(f);
+    textLabel->setFont(f);
     fitWidth();
 }
 
-void Tsmp::Label1MouseLeave() {
-    QFont f = Label1->font();
+void HintWindow::onTextLeft() {
+    QFont f = textLabel->font();
     f.setPointSize(9);
-    Label1->setFont(f);
+    textLabel->setFont(f);
     fitWidth();
 }
 
-void Tsmp::Panel1Click() {
+void HintWindow::onCloseClicked() {
     close();
 }
 
-void Tsmp::fitWidth() {
-    Label1->adjustSize();
-    resize(Label1->width() + 120, height());
+void HintWindow::fitWidth() {
+    textLabel->adjustSize();
+    resize(textLabel->width() + 120, height());
 }
 
 } // namespace korvane::forms

@@ -16,12 +16,12 @@ class ClickPanel;
 
 namespace korvane::forms {
 
-class Tsmp : public QWidget {
+class HintWindow : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` is where the brand boxes are looked up by name when the
     // heading is chosen; it may be set later with setMainWindow().
-    explicit Tsmp(QWidget* mainWindow = nullptr);
+    explicit HintWindow(QWidget* mainWindow = nullptr);
 
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
@@ -29,16 +29,16 @@ public:
     QString hint() const { return m_hint; }
     void setHint(const QString& hint) { m_hint = hint; }
 
-    // The text line (`Label1`).
+    // The text line (`textLabel`).
     void setLabelText(const QString& text);
     QString labelText() const;
-    QString heading() const; // `Label2`
+    QString heading() const; // `headingLabel`
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Image1 = nullptr;
-    ui::ClickPanel* Panel1 = nullptr;
+    QLabel* textLabel = nullptr;
+    QLabel* headingLabel = nullptr;
+    QLabel* subheadingLabel = nullptr;
+    QLabel* iconLabel = nullptr;
+    ui::ClickPanel* closeButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,12 +51,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void Label1MouseEnter();
-    void Label1MouseLeave();
-    void Panel1Click();
+    void onCreated();
+    void onShown();
+    void onActivated();
+    void onTextHovered();
+    void onTextLeft();
+    void onCloseClicked();
     void fitWidth();
     void layOut();
 

@@ -5,6 +5,7 @@
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
 namespace korvane::pages {
@@ -42,99 +43,102 @@ const ModeLook& look(bool isp) {
 } // namespace
 
 QString MediatekPage::brand() const {
-    return m_c.DBLookupComboBox1->text();
+    return m_c.mediatek.brandBox->text();
 }
 
 void MediatekPage::writeModelCaption() {
-    m_c.DBText2->setText(modelCaption(m_c.DBText10->text(), m_c.DBText1->text()));
+    m_c.mediatek.modelText->setText(
+        modelCaption(m_c.mediatek.fullNameText->text(), m_c.mediatek.brandText->text()));
 }
 
-void MediatekPage::DBLookupComboBox1Click(QObject*) {
+void MediatekPage::onBrandPicked(QObject*) {
     catalogue::CatalogueDatasets& d = *m_c.datasets;
-    for (ui::DbText* t : {m_c.DBText1, m_c.DBText2, m_c.DBText9, m_c.DBText10})
-        t->setDataSource(d.DataSourceQ1);
-    d.Query1->close();
-    m_c.Mlogo->setDataSource(d.DataSource7);
+    for (ui::DbText* t : {m_c.mediatek.brandText, m_c.mediatek.modelText, m_c.mediatek.chipsetText,
+                          m_c.mediatek.fullNameText})
+        t->setDataSource(d.mediatekModelSource);
+    d.mediatekModels->close();
+    m_c.mediatek.logo->setDataSource(d.mediatekBrandSource);
     WaitCursor wait(true);
     // The brand is bound, not spliced into text: a name with a quote still
     // finds its exact matches.
-    d.Query1->setStatement(catalogue::brandModelsStatement(QStringLiteral("dev_pin"), brand()));
-    d.Query1->open();
+    d.mediatekModels->setStatement(
+        catalogue::brandModelsStatement(QStringLiteral("dev_pin"), brand()));
+    d.mediatekModels->open();
     m_c.processMessages();
-    m_c.rtp->setChecked(true); // back to TP: runs rtpClick when ISP was on
+    m_c.mediatek.tpRadio->setChecked(true); // back to TP: runs onTpChosen when ISP was on
     m_c.processMessages();
-    if (m_c.rtp->isChecked())
-        d.Query1->setFilter(kTpFilter);
-    if (m_c.risp->isChecked())
-        d.Query1->setFilter(kIspFilter);
+    if (m_c.mediatek.tpRadio->isChecked())
+        d.mediatekModels->setFilter(kTpFilter);
+    if (m_c.mediatek.ispRadio->isChecked())
+        d.mediatekModels->setFilter(kIspFilter);
     m_c.processMessages();
-    m_c.DBLookupListBox1->setListSource(d.DataSourceQ1);
+    m_c.mediatek.modelList->setListSource(d.mediatekModelSource);
     m_c.processMessages();
     if (MediatekIspBrands().contains(brand())) {
-        m_c.rpnl->hide();
+        m_c.mediatek.ispCover->hide();
     } else {
-        m_c.rtp->setChecked(true);
-        m_c.rpnl->show();
+        m_c.mediatek.tpRadio->setChecked(true);
+        m_c.mediatek.ispCover->show();
     }
     // Locked until a model is chosen.
-    m_c.Panel14->setEnabled(false);
-    m_c.mtpic->repaint();
+    m_c.mediatek.modeSwitch->setEnabled(false);
+    m_c.mediatek.viewer->repaint();
 }
 
-void MediatekPage::DBLookupComboBox1CloseUp(QObject*) {
+void MediatekPage::onBrandListClosed(QObject*) {
     catalogue::CatalogueDatasets& d = *m_c.datasets;
-    m_c.Mlogo->setDataSource(nullptr);
-    if (isNoBrand(m_c.DBLookupComboBox1->keyValue()))
+    m_c.mediatek.logo->setDataSource(nullptr);
+    if (isNoBrand(m_c.mediatek.brandBox->keyValue()))
         return;
-    m_c.Label25->show();
-    m_c.Label26->show();
-    m_c.Mlogo->setDataSource(d.DataSource7);
-    m_c.Image16->hide();
-    m_c.Mlogo->show();
+    m_c.mediatek.chipsetCaption->show();
+    m_c.mediatek.modelCaption->show();
+    m_c.mediatek.logo->setDataSource(d.mediatekBrandSource);
+    m_c.makerPicture->hide();
+    m_c.mediatek.logo->show();
     // Reopening makes the brand box find its key again, so the logo shows the
     // chosen brand's picture.
-    d.Query4->close();
-    d.Query4->open();
-    m_c.DBLookupListBox1->setFocus();
-    if (shown(m_c.mtpnl)) {
-        m_c.mtpnl->hide();
-        m_c.pver->hide();
-        m_c.mtinf->hide();
+    d.mediatekBrands->close();
+    d.mediatekBrands->open();
+    m_c.mediatek.modelList->setFocus();
+    if (shown(m_c.versionPanel)) {
+        m_c.versionPanel->hide();
+        m_c.versionButtonPanel->hide();
+        m_c.mediatek.infoPanel->hide();
     }
     writeModelCaption();
-    if (!shown(m_c.DBText1))
-        m_c.DBText1->show();
-    if (!shown(m_c.DBText2))
-        m_c.DBText2->show();
-    if (shown(m_c.mptp))
-        m_c.mptp->hide();
+    if (!shown(m_c.mediatek.brandText))
+        m_c.mediatek.brandText->show();
+    if (!shown(m_c.mediatek.modelText))
+        m_c.mediatek.modelText->show();
+    if (shown(m_c.mediatek.aliasPanel))
+        m_c.mediatek.aliasPanel->hide();
 }
 
-void MediatekPage::DBLookupComboBox1Enter(QObject*) {
+void MediatekPage::onBrandBoxEntered(QObject*) {
     // Undoes the rebinding made by the model search.
-    m_c.DBLookupComboBox1->setListSource(m_c.datasets->DataSource7);
+    m_c.mediatek.brandBox->setListSource(m_c.datasets->mediatekBrandSource);
 }
 
-void MediatekPage::DBLookupListBox1Click(QObject*) {
-    m_c.Panel14->setEnabled(true);
+void MediatekPage::onModelClicked(QObject*) {
+    m_c.mediatek.modeSwitch->setEnabled(true);
     writeModelCaption();
     if (MediatekAliasBrands().contains(brand()))
-        scanAliases(*m_c.aliasLines, m_c.DBText10->text(), m_c.mptp);
+        scanAliases(*m_c.aliasLines, m_c.mediatek.fullNameText->text(), m_c.mediatek.aliasPanel);
 }
 
-void MediatekPage::DBLookupListBox1MouseDown(QObject*) {
-    pages::DBLookupListBox1MouseDown(m_c.smp);
+void MediatekPage::onModelListPressed(QObject*) {
+    pages::onModelListPressed(m_c.hintWindow);
 }
 
-void MediatekPage::rtpClick(QObject* sender) {
+void MediatekPage::onTpChosen(QObject* sender) {
     switchMode(false, sender);
 }
 
-void MediatekPage::rispClick(QObject* sender) {
-    if (shown(m_c.rpnl)) {
+void MediatekPage::onIspChosen(QObject* sender) {
+    if (shown(m_c.mediatek.ispCover)) {
         // ISP is not offered for this brand: straight back to TP.
-        m_c.risp->setChecked(false);
-        m_c.rtp->setChecked(true);
+        m_c.mediatek.ispRadio->setChecked(false);
+        m_c.mediatek.tpRadio->setChecked(true);
         return;
     }
     switchMode(true, sender);
@@ -143,47 +147,49 @@ void MediatekPage::rispClick(QObject* sender) {
 void MediatekPage::switchMode(bool isp, QObject* sender) {
     catalogue::CatalogueDatasets& d = *m_c.datasets;
     const ModeLook& l = look(isp);
-    const QString remembered = m_c.DBLookupListBox1->selectedItem();
-    m_c.DBLookupListBox1->setTextColor(l.list);
-    m_c.rtp->setTextColor(isp ? kSwitchOff : kSwitchOn);
-    m_c.risp->setTextColor(isp ? kSwitchOn : kSwitchOff);
-    clearActiveControl(m_c.Form1);
-    if ((isp ? m_c.risp : m_c.rtp)->isChecked()) {
-        placeCaption(m_c.Label6, l.label6, l.label6Left);
-        placeCaption(m_c.Label15, l.label15, l.label15Left);
+    const QString remembered = m_c.mediatek.modelList->selectedItem();
+    m_c.mediatek.modelList->setTextColor(l.list);
+    m_c.mediatek.tpRadio->setTextColor(isp ? kSwitchOff : kSwitchOn);
+    m_c.mediatek.ispRadio->setTextColor(isp ? kSwitchOn : kSwitchOff);
+    clearActiveControl(m_c.mainWindow);
+    if ((isp ? m_c.mediatek.ispRadio : m_c.mediatek.tpRadio)->isChecked()) {
+        placeCaption(m_c.mediatek.titleName, l.label6, l.label6Left);
+        placeCaption(m_c.mediatek.titleMode, l.label15, l.label15Left);
     }
     if (brand() == kCondor) {
-        d.Qcon->setFilter(l.filter);
+        d.condorModels->setFilter(l.filter);
         m_c.processMessages();
-        m_c.QconAfterScroll();
+        m_c.showCondorModel();
         return;
     }
-    d.Query1->setFilter(l.filter);
+    d.mediatekModels->setFilter(l.filter);
     m_c.processMessages();
-    m_c.Query1AfterScroll();
-    if (reselect(*d.Query1, QStringLiteral("Model"), remembered, m_c.reselect))
-        DBLookupListBox1Click(sender);
+    m_c.showMediatekModel();
+    if (reselect(*d.mediatekModels, QStringLiteral("Model"), remembered, m_c.reselect))
+        onModelClicked(sender);
 }
 
 void connectMediatekPage(MediatekPage& page) {
     const MediatekComponents& c = page.components();
-    QObject* ctx = c.Form1 ? static_cast<QObject*>(c.Form1) : c.DBLookupListBox1;
-    ui::LookupComboBox* box = c.DBLookupComboBox1;
-    ui::LookupListBox* list = c.DBLookupListBox1;
+    QObject* ctx = c.mainWindow ? static_cast<QObject*>(c.mainWindow) : c.mediatek.modelList;
+    ui::LookupComboBox* box = c.mediatek.brandBox;
+    ui::LookupListBox* list = c.mediatek.modelList;
     QObject::connect(box, &ui::LookupComboBox::clicked, ctx,
-                     [&page, box] { page.DBLookupComboBox1Click(box); });
+                     [&page, box] { page.onBrandPicked(box); });
     QObject::connect(box, &ui::LookupComboBox::closeUp, ctx,
-                     [&page, box] { page.DBLookupComboBox1CloseUp(box); });
+                     [&page, box] { page.onBrandListClosed(box); });
     QObject::connect(box, &ui::LookupComboBox::entered, ctx,
-                     [&page, box] { page.DBLookupComboBox1Enter(box); });
+                     [&page, box] { page.onBrandBoxEntered(box); });
     QObject::connect(list, &ui::LookupListBox::clicked, ctx,
-                     [&page, list] { page.DBLookupListBox1Click(list); });
+                     [&page, list] { page.onModelClicked(list); });
     QObject::connect(list, &ui::LookupListBox::mousePressed, ctx,
-                     [&page, list] { page.DBLookupListBox1MouseDown(list); });
-    QObject::connect(c.rtp, &ui::RadioButton::chosen, ctx,
-                     [&page, rtp = c.rtp] { page.rtpClick(rtp); });
-    QObject::connect(c.risp, &ui::RadioButton::chosen, ctx,
-                     [&page, risp = c.risp] { page.rispClick(risp); });
+                     [&page, list] { page.onModelListPressed(list); });
+    QObject::connect(
+        c.mediatek.tpRadio, &ui::RadioButton::chosen, ctx,
+        [&page, mediatekTpRadio = c.mediatek.tpRadio] { page.onTpChosen(mediatekTpRadio); });
+    QObject::connect(
+        c.mediatek.ispRadio, &ui::RadioButton::chosen, ctx,
+        [&page, mediatekIspRadio = c.mediatek.ispRadio] { page.onIspChosen(mediatekIspRadio); });
 }
 
 } // namespace korvane::pages

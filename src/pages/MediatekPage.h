@@ -4,6 +4,7 @@
 
 #include "pages/PageCommon.h"
 #include "tools/AliasList.h"
+#include "ui/ChipsetPageWidgets.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -27,24 +28,15 @@ namespace korvane::pages {
 
 // The main window's components the page acts on, by their designer names.
 struct MediatekComponents {
-    QWidget* Form1 = nullptr;
+    QWidget* mainWindow = nullptr;
     catalogue::CatalogueDatasets* datasets = nullptr;
-    ui::LookupComboBox* DBLookupComboBox1 = nullptr;
-    ui::LookupListBox* DBLookupListBox1 = nullptr;
-    ui::DbText *DBText1 = nullptr, *DBText2 = nullptr, *DBText9 = nullptr, *DBText10 = nullptr;
-    ui::DbImage* Mlogo = nullptr;
-    QWidget* Image16 = nullptr;
-    QWidget *Label25 = nullptr, *Label26 = nullptr;
-    QWidget *mtpnl = nullptr, *pver = nullptr, *mtinf = nullptr, *mptp = nullptr;
-    QWidget* Panel14 = nullptr;
-    ui::RadioButton *rtp = nullptr, *risp = nullptr;
-    QWidget* rpnl = nullptr;
-    QLabel *Label6 = nullptr, *Label15 = nullptr;
-    QWidget* mtpic = nullptr;
-    QWidget* smp = nullptr; // hint window
+    ui::ChipsetPageWidgets mediatek;
+    QWidget* makerPicture = nullptr;
+    QWidget *versionPanel = nullptr, *versionButtonPanel = nullptr;
+    QWidget* hintWindow = nullptr; // hint window
     // The after-scroll loaders the switch runs directly.
-    std::function<void()> Query1AfterScroll;
-    std::function<void()> QconAfterScroll;
+    std::function<void()> showMediatekModel;
+    std::function<void()> showCondorModel;
     const QStringList* aliasLines = &tools::aliasLines();
     // Lets queued events and timer ticks run in the middle of a handler.
     std::function<void()> processMessages = [] { QCoreApplication::processEvents(); };
@@ -55,13 +47,13 @@ class MediatekPage {
 public:
     explicit MediatekPage(const MediatekComponents& components) : m_c(components) {}
 
-    void DBLookupComboBox1Click(QObject* sender);
-    void DBLookupComboBox1CloseUp(QObject* sender);
-    void DBLookupComboBox1Enter(QObject* sender);
-    void DBLookupListBox1Click(QObject* sender);
-    void DBLookupListBox1MouseDown(QObject* sender);
-    void rtpClick(QObject* sender);
-    void rispClick(QObject* sender);
+    void onBrandPicked(QObject* sender);
+    void onBrandListClosed(QObject* sender);
+    void onBrandBoxEntered(QObject* sender);
+    void onModelClicked(QObject* sender);
+    void onModelListPressed(QObject* sender);
+    void onTpChosen(QObject* sender);
+    void onIspChosen(QObject* sender);
 
     const MediatekComponents& components() const { return m_c; }
 

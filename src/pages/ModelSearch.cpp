@@ -3,7 +3,6 @@
 #include "app/ErrorBoundary.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "forms/Form1.h"
-#include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "pages/MediatekPage.h"
 #include "pages/QualcommPage.h"
@@ -11,6 +10,8 @@
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
+#include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
 #include <QAction>
@@ -35,17 +36,17 @@ InputBox platformInputBox() {
     };
 }
 
-ModelSearchComponents modelSearchComponents(forms::TForm1& form, MediatekPage& mediatek,
+ModelSearchComponents modelSearchComponents(forms::MainWindow& form, MediatekPage& mediatek,
                                             QualcommPage& qualcomm) {
     ModelSearchComponents c;
-    c.Form1 = &form;
+    c.mainWindow = &form;
     c.mediatek = &mediatek;
     c.qualcomm = &qualcomm;
-    c.smp = form.hintWindow();
-    c.SearchButton1 = form.SearchButton1;
-    c.SearchButton2 = form.SearchButton2;
-    c.psearch = form.psearch;
-    c.Iscan = form.Iscan;
+    c.hintWindow = form.hintWindow();
+    c.searchButtonItem = form.searchButtonItem;
+    c.viewerSearchButtonItem = form.viewerSearchButtonItem;
+    c.searchButtonPanel = form.searchButtonPanel;
+    c.searchButton = form.searchButton;
     return c;
 }
 
@@ -60,23 +61,23 @@ QString upperAscii(QString text) {
 ModelSearch::ModelSearch(const ModelSearchComponents& components, QObject* parent)
     : QObject(parent), m_c(components) {}
 
-void ModelSearch::SearchButton1Click(QObject* sender) {
+void ModelSearch::onSearchButtonItemClicked(QObject* sender) {
     // Either item's click toggles once; the two items end equal.
     auto* item = qobject_cast<QAction*>(sender);
-    const bool on = (item == m_c.SearchButton1 || item == m_c.SearchButton2)
+    const bool on = (item == m_c.searchButtonItem || item == m_c.viewerSearchButtonItem)
                         ? item->isChecked()
-                        : !m_c.SearchButton1->isChecked();
-    m_c.SearchButton1->setChecked(on);
-    m_c.psearch->setVisible(on);
-    m_c.SearchButton2->setChecked(m_c.SearchButton1->isChecked());
+                        : !m_c.searchButtonItem->isChecked();
+    m_c.searchButtonItem->setChecked(on);
+    m_c.searchButtonPanel->setVisible(on);
+    m_c.viewerSearchButtonItem->setChecked(m_c.searchButtonItem->isChecked());
 }
 
 QString ModelSearch::ask(const QString& caption) const {
-    return m_c.inputBox(m_c.Form1, caption, QStringLiteral("Enter Model"), QString());
+    return m_c.inputBox(m_c.mainWindow, caption, QStringLiteral("Enter Model"), QString());
 }
 
-void ModelSearch::IscanClick(QObject* sender) {
-    const auto hint = [this] { return m_c.smp ? m_c.smp->hint() : kMediatekHint; };
+void ModelSearch::onSearchButtonClicked(QObject* sender) {
+    const auto hint = [this] { return m_c.hintWindow ? m_c.hintWindow->hint() : kMediatekHint; };
     if (hint() == kMediatekHint && !searchMediatek(sender))
         return;
     // Pending events ran during the Mediatek search: a tab click may have
@@ -92,35 +93,36 @@ bool ModelSearch::searchMediatek(QObject* sender) {
     const MediatekComponents& p = m_c.mediatek->components();
     catalogue::CatalogueDatasets& d = *p.datasets;
 
-    for (ui::DbText* t : {p.DBText1, p.DBText2, p.DBText9, p.DBText10})
-        t->setDataSource(d.DataSourceQ1);
-    d.Query1->close();
-    p.Mlogo->setDataSource(d.DataSource7);
+    for (ui::DbText* t : {p.mediatek.brandText, p.mediatek.modelText, p.mediatek.chipsetText,
+                          p.mediatek.fullNameText})
+        t->setDataSource(d.mediatekModelSource);
+    d.mediatekModels->close();
+    p.mediatek.logo->setDataSource(d.mediatekBrandSource);
     // The default cursor comes back on every path, an error's included.
     WaitCursor wait(true);
     // The text is bound, so quotes, percent signs and backslashes match
     // themselves and never break the statement.
-    d.Query1->setStatement(
+    d.mediatekModels->setStatement(
         catalogue::modelSearchStatement(QStringLiteral("dev_pin"), upperAscii(typed)));
-    d.Query1->open();
+    d.mediatekModels->open();
     p.processMessages();
-    p.rtp->setChecked(true); // runs rtpClick when ISP was on
+    p.mediatek.tpRadio->setChecked(true); // runs onTpChosen when ISP was on
     p.processMessages();
-    if (p.rtp->isChecked())
-        d.Query1->setFilter(kTpFilter);
-    if (p.risp->isChecked())
-        d.Query1->setFilter(kIspFilter);
+    if (p.mediatek.tpRadio->isChecked())
+        d.mediatekModels->setFilter(kTpFilter);
+    if (p.mediatek.ispRadio->isChecked())
+        d.mediatekModels->setFilter(kIspFilter);
     p.processMessages();
-    p.DBLookupListBox1->setListSource(d.DataSourceQ1);
+    p.mediatek.modelList->setListSource(d.mediatekModelSource);
     p.processMessages();
-    p.rtp->setChecked(true);
-    p.rpnl->hide();
-    p.Panel14->setEnabled(true);
-    p.DBLookupListBox1->setFocus();
-    m_c.mediatek->DBLookupListBox1Click(sender);
-    p.mtpic->repaint();
+    p.mediatek.tpRadio->setChecked(true);
+    p.mediatek.ispCover->hide();
+    p.mediatek.modeSwitch->setEnabled(true);
+    p.mediatek.modelList->setFocus();
+    m_c.mediatek->onModelClicked(sender);
+    p.mediatek.viewer->repaint();
     // The brand box follows the found records until it is entered again.
-    p.DBLookupComboBox1->setListSource(d.DataSourceQ1);
+    p.mediatek.brandBox->setListSource(d.mediatekModelSource);
     return true;
 }
 
@@ -131,44 +133,45 @@ bool ModelSearch::searchQualcomm(QObject* sender) {
     const QualcommComponents& p = m_c.qualcomm->components();
     catalogue::CatalogueDatasets& d = *p.datasets;
 
-    for (ui::DbText* t : {p.DBText5, p.DBText6, p.DBText7, p.DBText8})
-        t->setDataSource(d.DataSourceQ3);
-    d.Query3->close();
+    for (ui::DbText* t : {p.qualcomm.brandText, p.qualcomm.modelText, p.qualcomm.chipsetText,
+                          p.qualcomm.fullNameText})
+        t->setDataSource(d.qualcommModelSource);
+    d.qualcommModels->close();
     WaitCursor wait(true);
     // The whole table, "LG" and "SONY" models included.
-    d.Query3->setStatement(
+    d.qualcommModels->setStatement(
         catalogue::modelSearchStatement(QStringLiteral("dvc3_p"), upperAscii(typed)));
-    d.Query3->open();
+    d.qualcommModels->open();
     p.processMessages();
-    p.redl->setChecked(true); // runs redlClick when ISP was on
+    p.qualcomm.tpRadio->setChecked(true); // runs onTpChosen when ISP was on
     p.processMessages();
-    if (p.redl->isChecked())
-        d.Query3->setFilter(kTpFilter);
-    if (p.rqisp->isChecked())
-        d.Query3->setFilter(kIspFilter);
+    if (p.qualcomm.tpRadio->isChecked())
+        d.qualcommModels->setFilter(kTpFilter);
+    if (p.qualcomm.ispRadio->isChecked())
+        d.qualcommModels->setFilter(kIspFilter);
     p.processMessages();
-    p.DBLookupListBox3->setListSource(d.DataSourceQ3);
+    p.qualcomm.modelList->setListSource(d.qualcommModelSource);
     p.processMessages();
-    p.redl->setChecked(true);
-    p.rpnl2->hide();
-    p.Panel15->setEnabled(true);
-    p.DBLookupListBox3->setFocus();
-    m_c.qualcomm->DBLookupListBox3Click(sender);
-    p.qpic->repaint();
+    p.qualcomm.tpRadio->setChecked(true);
+    p.qualcomm.ispCover->hide();
+    p.qualcomm.modeSwitch->setEnabled(true);
+    p.qualcomm.modelList->setFocus();
+    m_c.qualcomm->onModelClicked(sender);
+    p.qualcomm.viewer->repaint();
     // No brand has an empty key: the box shows none.
-    p.DBLookupComboBox3->setKeyValue(QString());
+    p.qualcomm.brandBox->setKeyValue(QString());
     return true;
 }
 
 void ModelSearch::connect() {
-    QWidget* parent = m_c.Form1;
-    for (QAction* item : {m_c.SearchButton1, m_c.SearchButton2}) {
+    QWidget* parent = m_c.mainWindow;
+    for (QAction* item : {m_c.searchButtonItem, m_c.viewerSearchButtonItem}) {
         QObject::connect(item, &QAction::triggered, this,
-                         app::guarded(parent, [this, item] { SearchButton1Click(item); }));
+                         app::guarded(parent, [this, item] { onSearchButtonItemClicked(item); }));
     }
-    if (auto* button = qobject_cast<forms::PictureBox*>(m_c.Iscan)) {
-        QObject::connect(button, &forms::PictureBox::clicked, this,
-                         app::guarded(parent, [this, button] { IscanClick(button); }));
+    if (auto* button = qobject_cast<ui::PictureBox*>(m_c.searchButton)) {
+        QObject::connect(button, &ui::PictureBox::clicked, this,
+                         app::guarded(parent, [this, button] { onSearchButtonClicked(button); }));
     }
 }
 

@@ -11,8 +11,8 @@ class QAction;
 class QWidget;
 
 namespace korvane::forms {
-class TForm1;
-class Tsmp;
+class MainWindow;
+class HintWindow;
 } // namespace korvane::forms
 
 namespace korvane::pages {
@@ -27,18 +27,18 @@ using InputBox = std::function<QString(QWidget* parent, const QString& caption,
 InputBox platformInputBox();
 
 struct ModelSearchComponents {
-    QWidget* Form1 = nullptr;
+    QWidget* mainWindow = nullptr;
     MediatekPage* mediatek = nullptr;
     QualcommPage* qualcomm = nullptr;
-    forms::Tsmp* smp = nullptr; // its hint names the page searched
-    QAction *SearchButton1 = nullptr, *SearchButton2 = nullptr;
-    QWidget* psearch = nullptr;
-    QWidget* Iscan = nullptr; // a forms::PictureBox
+    forms::HintWindow* hintWindow = nullptr; // its hint names the page searched
+    QAction *searchButtonItem = nullptr, *viewerSearchButtonItem = nullptr;
+    QWidget* searchButtonPanel = nullptr;
+    QWidget* searchButton = nullptr; // a ui::PictureBox
     InputBox inputBox = platformInputBox();
 };
 
 // The components of the main window, with its two pages' handlers.
-ModelSearchComponents modelSearchComponents(forms::TForm1& form, MediatekPage& mediatek,
+ModelSearchComponents modelSearchComponents(forms::MainWindow& form, MediatekPage& mediatek,
                                             QualcommPage& qualcomm);
 
 // The search text: ASCII letters upper-cased, everything else as typed.
@@ -51,8 +51,8 @@ public:
 
     // Click of both "&Search Button" items. Qt ticks a checkable item before
     // it reports the click, so the clicked item's tick is the new state.
-    void SearchButton1Click(QObject* sender);
-    void IscanClick(QObject* sender);
+    void onSearchButtonItemClicked(QObject* sender);
+    void onSearchButtonClicked(QObject* sender);
 
     // Binds the handlers to the menu items and the search button; errors end
     // in the application's error display.

@@ -84,6 +84,6 @@ bool reselect(db::Dataset& dataset, const QString& field, const QString& text,
               Reselect how = Reselect::TargetOnly);
 
 // Pressing a mouse button in either model list closes the hint window.
-void DBLookupListBox1MouseDown(QWidget* smp);
+void onModelListPressed(QWidget* hintWindow);
 
 } // namespace korvane::pages

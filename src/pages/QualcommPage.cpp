@@ -4,6 +4,7 @@
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
 namespace korvane::pages {
@@ -33,93 +34,96 @@ const ModeLook& look(bool isp) {
 } // namespace
 
 QString QualcommPage::brand() const {
-    return m_c.DBLookupComboBox3->text();
+    return m_c.qualcomm.brandBox->text();
 }
 
 void QualcommPage::writeModelCaption() {
-    m_c.DBText6->setText(modelCaption(m_c.DBText8->text(), m_c.DBText5->text()));
+    m_c.qualcomm.modelText->setText(
+        modelCaption(m_c.qualcomm.fullNameText->text(), m_c.qualcomm.brandText->text()));
 }
 
 void QualcommPage::bindList(db::DataSource* source) {
-    m_c.DBLookupListBox3->setListSource(source);
-    for (ui::DbText* t : {m_c.DBText5, m_c.DBText6, m_c.DBText7, m_c.DBText8})
+    m_c.qualcomm.modelList->setListSource(source);
+    for (ui::DbText* t : {m_c.qualcomm.brandText, m_c.qualcomm.modelText, m_c.qualcomm.chipsetText,
+                          m_c.qualcomm.fullNameText})
         t->setDataSource(source);
 }
 
-void QualcommPage::DBLookupComboBox3Click(QObject*) {
+void QualcommPage::onBrandPicked(QObject*) {
     catalogue::CatalogueDatasets& d = *m_c.datasets;
     const QString name = brand();
     if (name == kLg || name == kSony) {
         // Fixed queries of their own: no statement, no cursor.
-        db::Query* q = name == kLg ? d.Qlg : d.Qse;
-        db::DataSource* s = name == kLg ? d.dslg : d.dsse;
-        m_c.redl->setChecked(true);
-        m_c.redl->setTextColor(kSwitchOn);
-        m_c.rpnl2->show();
-        m_c.Panel15->setEnabled(false);
-        q->setFilter(m_c.redl->isChecked() ? kTpFilter : kIspFilter);
-        m_c.redl->setChecked(true);
-        m_c.Panel15->setEnabled(false);
+        db::Query* q = name == kLg ? d.lgModels : d.sonyModels;
+        db::DataSource* s = name == kLg ? d.lgModelSource : d.sonyModelSource;
+        m_c.qualcomm.tpRadio->setChecked(true);
+        m_c.qualcomm.tpRadio->setTextColor(kSwitchOn);
+        m_c.qualcomm.ispCover->show();
+        m_c.qualcomm.modeSwitch->setEnabled(false);
+        q->setFilter(m_c.qualcomm.tpRadio->isChecked() ? kTpFilter : kIspFilter);
+        m_c.qualcomm.tpRadio->setChecked(true);
+        m_c.qualcomm.modeSwitch->setEnabled(false);
         bindList(s);
-        m_c.qpic->repaint();
-        m_c.qpic->update();
+        m_c.qualcomm.viewer->repaint();
+        m_c.qualcomm.viewer->update();
         return;
     }
-    bindList(d.DataSourceQ3);
+    bindList(d.qualcommModelSource);
     if (QualcommIspBrands().contains(name)) {
         // The mode in force stays.
-        m_c.rpnl2->hide();
-        m_c.Panel15->setEnabled(true);
-        d.Query3->setFilter(m_c.redl->isChecked() ? kTpFilter : kIspFilter);
+        m_c.qualcomm.ispCover->hide();
+        m_c.qualcomm.modeSwitch->setEnabled(true);
+        d.qualcommModels->setFilter(m_c.qualcomm.tpRadio->isChecked() ? kTpFilter : kIspFilter);
     } else {
-        m_c.redl->setChecked(true); // runs redlClick on the old models when ISP was on
-        m_c.redl->setTextColor(kSwitchOn);
-        m_c.Panel15->setEnabled(false);
+        m_c.qualcomm.tpRadio->setChecked(true); // runs onTpChosen on the old models when ISP was on
+        m_c.qualcomm.tpRadio->setTextColor(kSwitchOn);
+        m_c.qualcomm.modeSwitch->setEnabled(false);
     }
-    d.Query3->close();
+    d.qualcommModels->close();
     WaitCursor wait(true);
-    d.Query3->setStatement(catalogue::brandModelsStatement(QStringLiteral("dvc3_p"), brand()));
-    d.Query3->open();
-    m_c.qpic->repaint();
-    m_c.qpic->update();
+    d.qualcommModels->setStatement(
+        catalogue::brandModelsStatement(QStringLiteral("dvc3_p"), brand()));
+    d.qualcommModels->open();
+    m_c.qualcomm.viewer->repaint();
+    m_c.qualcomm.viewer->update();
 }
 
-void QualcommPage::DBLookupComboBox3CloseUp(QObject*) {
+void QualcommPage::onBrandListClosed(QObject*) {
     catalogue::CatalogueDatasets& d = *m_c.datasets;
     // Reopening makes the brand box find its key again and the logo follow.
-    d.Query5->close();
-    d.Query5->open();
+    d.qualcommBrands->close();
+    d.qualcommBrands->open();
     writeModelCaption();
-    if (shown(m_c.ptp))
-        m_c.ptp->hide();
-    m_c.DBLookupListBox3->setFocus();
+    if (shown(m_c.qualcomm.aliasPanel))
+        m_c.qualcomm.aliasPanel->hide();
+    m_c.qualcomm.modelList->setFocus();
 }
 
-void QualcommPage::DBLookupListBox3Click(QObject*) {
+void QualcommPage::onModelClicked(QObject*) {
     writeModelCaption();
     if (QualcommAliasBrands().contains(brand()))
-        scanAliases(*m_c.aliasLines, m_c.DBText8->text(), m_c.ptp);
-    if (m_c.rqisp->isChecked())
+        scanAliases(*m_c.aliasLines, m_c.qualcomm.fullNameText->text(), m_c.qualcomm.aliasPanel);
+    if (m_c.qualcomm.ispRadio->isChecked())
         return;
-    const QString chipset = m_c.DBText7->text();
+    const QString chipset = m_c.qualcomm.chipsetText->text();
     if (chipset.contains(QStringLiteral("HiSilicon")) ||
         chipset.contains(QStringLiteral("Kirin"))) {
-        m_c.Label21->hide();
-        m_c.Label20->setText(QStringLiteral("HiSilicon Kirin"));
+        m_c.qualcomm.titleMode->hide();
+        m_c.qualcomm.titleName->setText(QStringLiteral("HiSilicon Kirin"));
     } else {
-        m_c.Label20->setText(QStringLiteral("Qualcomm"));
-        m_c.Label21->show();
+        m_c.qualcomm.titleName->setText(QStringLiteral("Qualcomm"));
+        m_c.qualcomm.titleMode->show();
     }
 }
 
-void QualcommPage::redlClick(QObject* sender) {
+void QualcommPage::onTpChosen(QObject* sender) {
     switchMode(false, sender);
 }
 
-void QualcommPage::rqispClick(QObject* sender) {
-    if (shown(m_c.rpnl2)) {
-        m_c.rqisp->setChecked(false);
-        m_c.redl->setChecked(true);
+void QualcommPage::onIspChosen(QObject* sender) {
+    if (shown(m_c.qualcomm.ispCover)) {
+        m_c.qualcomm.ispRadio->setChecked(false);
+        m_c.qualcomm.tpRadio->setChecked(true);
         return;
     }
     switchMode(true, sender);
@@ -128,49 +132,51 @@ void QualcommPage::rqispClick(QObject* sender) {
 void QualcommPage::switchMode(bool isp, QObject* sender) {
     catalogue::CatalogueDatasets& d = *m_c.datasets;
     const ModeLook& l = look(isp);
-    const QString remembered = m_c.DBLookupListBox3->selectedItem();
-    m_c.DBLookupListBox3->setTextColor(l.list);
-    m_c.redl->setTextColor(isp ? kSwitchOff : kSwitchOn);
-    m_c.rqisp->setTextColor(isp ? kSwitchOn : kSwitchOff);
-    clearActiveControl(m_c.Form1);
-    if ((isp ? m_c.rqisp : m_c.redl)->isChecked()) {
-        placeCaption(m_c.Label20, l.label20, l.label20Left);
-        placeCaption(m_c.Label21, l.label21, l.label21Left);
+    const QString remembered = m_c.qualcomm.modelList->selectedItem();
+    m_c.qualcomm.modelList->setTextColor(l.list);
+    m_c.qualcomm.tpRadio->setTextColor(isp ? kSwitchOff : kSwitchOn);
+    m_c.qualcomm.ispRadio->setTextColor(isp ? kSwitchOn : kSwitchOff);
+    clearActiveControl(m_c.mainWindow);
+    if ((isp ? m_c.qualcomm.ispRadio : m_c.qualcomm.tpRadio)->isChecked()) {
+        placeCaption(m_c.qualcomm.titleName, l.label20, l.label20Left);
+        placeCaption(m_c.qualcomm.titleMode, l.label21, l.label21Left);
     }
     const QString name = brand();
     if (name == kLg || name == kSony) {
-        (name == kLg ? d.Qlg : d.Qse)->setFilter(l.filter);
+        (name == kLg ? d.lgModels : d.sonyModels)->setFilter(l.filter);
         m_c.processMessages();
-        (name == kLg ? m_c.QlgAfterScroll : m_c.QseAfterScroll)();
+        (name == kLg ? m_c.showLgModel : m_c.showSonyModel)();
         return;
     }
-    d.Query3->setFilter(l.filter);
+    d.qualcommModels->setFilter(l.filter);
     m_c.processMessages();
-    m_c.Query3AfterScroll();
-    if (reselect(*d.Query3, QStringLiteral("Model"), remembered, m_c.reselect))
-        DBLookupListBox3Click(sender);
+    m_c.showQualcommModel();
+    if (reselect(*d.qualcommModels, QStringLiteral("Model"), remembered, m_c.reselect))
+        onModelClicked(sender);
     // A shift of what is drawn, not of the rows.
     if (!isp)
-        m_c.DBLookupListBox3->scrollContents(40);
+        m_c.qualcomm.modelList->scrollContents(40);
 }
 
 void connectQualcommPage(QualcommPage& page) {
     const QualcommComponents& c = page.components();
-    QObject* ctx = c.Form1 ? static_cast<QObject*>(c.Form1) : c.DBLookupListBox3;
-    ui::LookupComboBox* box = c.DBLookupComboBox3;
-    ui::LookupListBox* list = c.DBLookupListBox3;
+    QObject* ctx = c.mainWindow ? static_cast<QObject*>(c.mainWindow) : c.qualcomm.modelList;
+    ui::LookupComboBox* box = c.qualcomm.brandBox;
+    ui::LookupListBox* list = c.qualcomm.modelList;
     QObject::connect(box, &ui::LookupComboBox::clicked, ctx,
-                     [&page, box] { page.DBLookupComboBox3Click(box); });
+                     [&page, box] { page.onBrandPicked(box); });
     QObject::connect(box, &ui::LookupComboBox::closeUp, ctx,
-                     [&page, box] { page.DBLookupComboBox3CloseUp(box); });
+                     [&page, box] { page.onBrandListClosed(box); });
     QObject::connect(list, &ui::LookupListBox::clicked, ctx,
-                     [&page, list] { page.DBLookupListBox3Click(list); });
+                     [&page, list] { page.onModelClicked(list); });
     QObject::connect(list, &ui::LookupListBox::mousePressed, ctx,
-                     [smp = c.smp] { DBLookupListBox1MouseDown(smp); });
-    QObject::connect(c.redl, &ui::RadioButton::chosen, ctx,
-                     [&page, redl = c.redl] { page.redlClick(redl); });
-    QObject::connect(c.rqisp, &ui::RadioButton::chosen, ctx,
-                     [&page, rqisp = c.rqisp] { page.rqispClick(rqisp); });
+                     [hintWindow = c.hintWindow] { onModelListPressed(hintWindow); });
+    QObject::connect(
+        c.qualcomm.tpRadio, &ui::RadioButton::chosen, ctx,
+        [&page, qualcommTpRadio = c.qualcomm.tpRadio] { page.onTpChosen(qualcommTpRadio); });
+    QObject::connect(
+        c.qualcomm.ispRadio, &ui::RadioButton::chosen, ctx,
+        [&page, qualcommIspRadio = c.qualcomm.ispRadio] { page.onIspChosen(qualcommIspRadio); });
 }
 
 } // namespace korvane::pages

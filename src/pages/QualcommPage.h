@@ -5,6 +5,7 @@
 
 #include "pages/PageCommon.h"
 #include "tools/AliasList.h"
+#include "ui/ChipsetPageWidgets.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -26,22 +27,14 @@ class RadioButton;
 namespace korvane::pages {
 
 struct QualcommComponents {
-    QWidget* Form1 = nullptr;
+    QWidget* mainWindow = nullptr;
     catalogue::CatalogueDatasets* datasets = nullptr;
-    ui::LookupComboBox* DBLookupComboBox3 = nullptr;
-    ui::LookupListBox* DBLookupListBox3 = nullptr;
-    ui::DbText *DBText5 = nullptr, *DBText6 = nullptr, *DBText7 = nullptr, *DBText8 = nullptr;
-    QWidget* ptp = nullptr;
-    QWidget* Panel15 = nullptr;
-    ui::RadioButton *redl = nullptr, *rqisp = nullptr;
-    QWidget* rpnl2 = nullptr;
-    QLabel *Label20 = nullptr, *Label21 = nullptr;
-    QWidget* qpic = nullptr;
-    QWidget* smp = nullptr; // hint window
+    ui::ChipsetPageWidgets qualcomm;
+    QWidget* hintWindow = nullptr; // hint window
     // The after-scroll loaders the switch runs directly.
-    std::function<void()> Query3AfterScroll;
-    std::function<void()> QlgAfterScroll;
-    std::function<void()> QseAfterScroll;
+    std::function<void()> showQualcommModel;
+    std::function<void()> showLgModel;
+    std::function<void()> showSonyModel;
     const QStringList* aliasLines = &tools::aliasLines();
     std::function<void()> processMessages = [] { QCoreApplication::processEvents(); };
     Reselect reselect = Reselect::TargetOnly;
@@ -51,11 +44,11 @@ class QualcommPage {
 public:
     explicit QualcommPage(const QualcommComponents& components) : m_c(components) {}
 
-    void DBLookupComboBox3Click(QObject* sender);
-    void DBLookupComboBox3CloseUp(QObject* sender);
-    void DBLookupListBox3Click(QObject* sender);
-    void redlClick(QObject* sender);
-    void rqispClick(QObject* sender);
+    void onBrandPicked(QObject* sender);
+    void onBrandListClosed(QObject* sender);
+    void onModelClicked(QObject* sender);
+    void onTpChosen(QObject* sender);
+    void onIspChosen(QObject* sender);
 
     const QualcommComponents& components() const { return m_c; }
 

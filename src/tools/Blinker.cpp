@@ -53,48 +53,48 @@ bool Blinker::qualcommCurrent() const {
     return m_c.pages.qualcommCurrent && m_c.pages.qualcommCurrent();
 }
 
-void Blinker::SyncBlinkTimer() {
-    if (m_c.Animation1->isChecked())
-        run(m_c.Timer2);
+void Blinker::syncBlinkTimer() {
+    if (m_c.viewerBlinkItem->isChecked())
+        run(m_c.blinkTimer);
     else
-        m_c.Timer2->stop();
+        m_c.blinkTimer->stop();
 }
 
-void Blinker::Timer2Timer() {
-    const auto act = m_c.Animation1->isChecked() ? flip : stop;
+void Blinker::onBlinkTick() {
+    const auto act = m_c.viewerBlinkItem->isChecked() ? flip : stop;
     if (qualcommCurrent())
-        act(m_c.qpic);
+        act(m_c.qualcommViewer);
     if (mediatekCurrent())
-        act(m_c.mtpic);
+        act(m_c.mediatekViewer);
 }
 
-void Blinker::Animation1Click() {
+void Blinker::onViewerBlinkItemClicked() {
     // Qt has flipped the checkable item's tick before this runs.
-    if (m_c.Animation1->isChecked())
-        run(m_c.Timer2);
+    if (m_c.viewerBlinkItem->isChecked())
+        run(m_c.blinkTimer);
     else
-        m_c.Timer2->stop();
-    setTicked(m_c.animate, m_c.Animation1->isChecked());
+        m_c.blinkTimer->stop();
+    setTicked(m_c.blinkItem, m_c.viewerBlinkItem->isChecked());
 }
 
-void Blinker::animateClick() {
-    setTicked(m_c.Animation1, m_c.animate->isChecked());
+void Blinker::onBlinkItemClicked() {
+    setTicked(m_c.viewerBlinkItem, m_c.blinkItem->isChecked());
 }
 
-void Blinker::PopupMenu3Popup() {
+void Blinker::onViewerMenuAboutToShow() {
     if (mediatekCurrent()) {
-        m_c.Animation1->setText(mediatekCaption());
-        m_c.Animation1->setVisible(m_c.mtpic->wallpaperIsGif());
+        m_c.viewerBlinkItem->setText(mediatekCaption());
+        m_c.viewerBlinkItem->setVisible(m_c.mediatekViewer->wallpaperIsGif());
     }
     if (qualcommCurrent()) {
-        m_c.Animation1->setText(qualcommCaption());
-        m_c.Animation1->setVisible(m_c.qpic->wallpaperIsGif());
+        m_c.viewerBlinkItem->setText(qualcommCaption());
+        m_c.viewerBlinkItem->setVisible(m_c.qualcommViewer->wallpaperIsGif());
     }
 }
 
 void Blinker::connectTimer() {
-    m_c.Timer2->setInterval(kBlinkIntervalMs);
-    QObject::connect(m_c.Timer2, &QTimer::timeout, &m_context, [this] { Timer2Timer(); });
+    m_c.blinkTimer->setInterval(kBlinkIntervalMs);
+    QObject::connect(m_c.blinkTimer, &QTimer::timeout, &m_context, [this] { onBlinkTick(); });
 }
 
 } // namespace korvane::tools

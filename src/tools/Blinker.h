@@ -28,11 +28,11 @@ struct PageMarkers {
 class Blinker {
 public:
     struct Components {
-        QAction* Animation1 = nullptr; // viewer menu item
-        QAction* animate = nullptr;    // options menu item
-        QTimer* Timer2 = nullptr;
-        ui::PictureViewer* mtpic = nullptr;
-        ui::PictureViewer* qpic = nullptr;
+        QAction* viewerBlinkItem = nullptr; // viewer menu item
+        QAction* blinkItem = nullptr;       // options menu item
+        QTimer* blinkTimer = nullptr;
+        ui::PictureViewer* mediatekViewer = nullptr;
+        ui::PictureViewer* qualcommViewer = nullptr;
         PageMarkers pages;
     };
 
@@ -41,19 +41,19 @@ public:
 
     explicit Blinker(Components components);
 
-    // Runs Timer2 exactly while Animation1 is ticked. Called after a GIF
+    // Runs blinkTimer exactly while viewerBlinkItem is ticked. Called after a GIF
     // became a viewer's picture, before the viewer is shown.
-    void SyncBlinkTimer();
-    void Timer2Timer();
+    void syncBlinkTimer();
+    void onBlinkTick();
     // Bound to the items' triggered(): the checkable item has already flipped
     // its own tick; the handler copies it to the other item.
-    void Animation1Click();
-    void animateClick();
+    void onViewerBlinkItemClicked();
+    void onBlinkItemClicked();
     // Before the viewers' menu opens: caption after the page, shown only
     // while that page's viewer holds a GIF.
-    void PopupMenu3Popup();
+    void onViewerMenuAboutToShow();
 
-    // Timer2's tick to Timer2Timer; the menu items' clicks are the main window's.
+    // blinkTimer's tick to onBlinkTick; the menu items' clicks are the main window's.
     void connectTimer();
 
 private:

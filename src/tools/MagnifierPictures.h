@@ -51,9 +51,9 @@ public:
     // wi := im.
     void snapshot();
 
-    const QImage& im() const { return im_; }
+    const QImage& working() const { return im_; }
     const QImage& lum() const { return lum_; }
-    const QImage& wi() const { return wi_; }
+    const QImage& lastShown() const { return wi_; }
 
 private:
     QImage lum_;

@@ -1,5 +1,7 @@
 #include "tools/ModelInfo.h"
 
+#include "ui/DbText.h"
+
 namespace korvane::tools {
 
 namespace {
@@ -29,48 +31,52 @@ void flipStrip(QWidget* strip, std::initializer_list<QWidget*> caption, QAction*
 
 } // namespace
 
-void ModelInfo::Image19Click() {
-    if (m_c.smp.window->isVisible()) {
-        m_c.smp.window->close();
+void ModelInfo::onMediatekAliasClicked() {
+    if (m_c.hintWindow.window->isVisible()) {
+        m_c.hintWindow.window->close();
         return;
     }
-    if (const auto line = FindAliasLine(*m_c.aliasLines, m_c.DBText10->text()))
-        m_c.smp.setText(*line);
+    if (const auto line = FindAliasLine(*m_c.aliasLines, m_c.mediatek.fullNameText->text()))
+        m_c.hintWindow.setText(*line);
     // Without a match the window shows the text it held before.
-    m_c.smp.window->show();
+    m_c.hintWindow.window->show();
 }
 
-void ModelInfo::Image18Click() {
-    const auto line = FindAliasLine(*m_c.aliasLines, m_c.DBText8->text());
+void ModelInfo::onQualcommAliasClicked() {
+    const auto line = FindAliasLine(*m_c.aliasLines, m_c.qualcomm.fullNameText->text());
     if (!line)
         return;
-    m_c.smp.setText(*line);
-    if (m_c.smp.window->isVisible())
-        m_c.smp.window->close();
+    m_c.hintWindow.setText(*line);
+    if (m_c.hintWindow.window->isVisible())
+        m_c.hintWindow.window->close();
     else
-        m_c.smp.window->show();
+        m_c.hintWindow.window->show();
 }
 
-void ModelInfo::Image17Click() {
+void ModelInfo::onVersionButtonClicked() {
     // The black panel around them stays.
-    const bool show = !shown(m_c.RichEdit1);
-    m_c.RichEdit1->setVisible(show);
-    m_c.Image4->setVisible(show);
+    const bool show = !shown(m_c.versionHistory);
+    m_c.versionHistory->setVisible(show);
+    m_c.versionTitle->setVisible(show);
 }
 
-void ModelInfo::DBImage2Click() {
-    flipStrip(m_c.pinfo, {m_c.Panel13, m_c.DBText5, m_c.DBText6}, m_c.ShowModelChipset1);
-    MlogoClick();
+void ModelInfo::onLogoClicked() {
+    flipStrip(m_c.qualcomm.infoPanel,
+              {m_c.qualcomm.titlePanel, m_c.qualcomm.brandText, m_c.qualcomm.modelText},
+              m_c.showModelChipsetItem);
+    showModelChipset();
 }
 
-void ModelInfo::MlogoClick() {
-    flipStrip(m_c.mtinf, {m_c.Panel12, m_c.DBText1, m_c.DBText2}, m_c.ShowModelChipset1);
+void ModelInfo::showModelChipset() {
+    flipStrip(m_c.mediatek.infoPanel,
+              {m_c.mediatek.titlePanel, m_c.mediatek.brandText, m_c.mediatek.modelText},
+              m_c.showModelChipsetItem);
 }
 
-void ModelInfo::MlogoMouseDown() {
-    if (!m_c.Form1)
+void ModelInfo::onLogoPressed() {
+    if (!m_c.mainWindow)
         return;
-    if (QWidget* focus = m_c.Form1->focusWidget())
+    if (QWidget* focus = m_c.mainWindow->focusWidget())
         focus->clearFocus();
 }
 

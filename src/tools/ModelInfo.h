@@ -6,6 +6,7 @@
 
 #include "app/ErrorBoundary.h"
 #include "tools/AliasList.h"
+#include "ui/ChipsetPageWidgets.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,32 +26,27 @@ struct HintWindow {
 
 // The main window's components the handlers act on, by their designer names.
 struct ModelInfoComponents {
-    QWidget* Form1 = nullptr;
-    HintWindow smp;
+    QWidget* mainWindow = nullptr;
+    HintWindow hintWindow;
     const QStringList* aliasLines = &tools::aliasLines(); // the list searched
-    // Full-name texts of the two pages.
-    const QLabel* DBText10 = nullptr;
-    const QLabel* DBText8 = nullptr;
+    ui::ChipsetPageWidgets mediatek;
+    ui::ChipsetPageWidgets qualcomm;
     // Version history and its title strip.
-    QWidget *RichEdit1 = nullptr, *Image4 = nullptr;
-    // Qualcomm strip and what it replaces.
-    QWidget *pinfo = nullptr, *Panel13 = nullptr, *DBText5 = nullptr, *DBText6 = nullptr;
-    // Mediatek strip and what it replaces.
-    QWidget *mtinf = nullptr, *Panel12 = nullptr, *DBText1 = nullptr, *DBText2 = nullptr;
-    QAction* ShowModelChipset1 = nullptr;
+    QWidget *versionHistory = nullptr, *versionTitle = nullptr;
+    QAction* showModelChipsetItem = nullptr;
 };
 
 class ModelInfo {
 public:
     explicit ModelInfo(const ModelInfoComponents& components) : m_c(components) {}
 
-    void Image19Click(); // Mediatek alias button
-    void Image18Click(); // Qualcomm alternative-names button
-    void Image17Click(); // version history switch
-    // Logo clicks and the menu item: the Qualcomm half, then MlogoClick.
-    void DBImage2Click();
-    void MlogoClick();
-    void MlogoMouseDown();
+    void onMediatekAliasClicked(); // Mediatek alias button
+    void onQualcommAliasClicked(); // Qualcomm alternative-names button
+    void onVersionButtonClicked(); // version history switch
+    // Logo clicks and the menu item: the Qualcomm half, then showModelChipset.
+    void onLogoClicked();
+    void showModelChipset();
+    void onLogoPressed();
 
     const ModelInfoComponents& components() const { return m_c; }
 
@@ -62,23 +58,24 @@ private:
 // clicked() signal (the icon buttons); `Logo` one with clicked() and
 // mousePressed(Qt::MouseButton). Errors go to the error boundary.
 template <class Picture, class Logo>
-void connectModelInfo(ModelInfo& info, Picture* Image17, Picture* Image18, Picture* Image19,
-                      Logo* DBImage2, Logo* Mlogo, QAction* ShowModelChipset1) {
-    QWidget* parent = info.components().Form1;
+void connectModelInfo(ModelInfo& info, Picture* versionButton, Picture* qualcommAliasButton,
+                      Picture* mediatekAliasButton, Logo* qualcommLogo, Logo* mediatekLogo,
+                      QAction* showModelChipsetItem) {
+    QWidget* parent = info.components().mainWindow;
     auto wire = [parent](auto* sender, auto signal, std::function<void()> handler) {
         if (sender)
             QObject::connect(sender, signal, parent ? static_cast<QObject*>(parent) : sender,
                              app::guarded(parent, [h = std::move(handler)](auto&&...) { h(); }));
     };
-    wire(Image17, &Picture::clicked, [&info] { info.Image17Click(); });
-    wire(Image18, &Picture::clicked, [&info] { info.Image18Click(); });
-    wire(Image19, &Picture::clicked, [&info] { info.Image19Click(); });
-    for (Logo* logo : {DBImage2, Mlogo}) {
-        wire(logo, &Logo::clicked, [&info] { info.DBImage2Click(); });
+    wire(versionButton, &Picture::clicked, [&info] { info.onVersionButtonClicked(); });
+    wire(qualcommAliasButton, &Picture::clicked, [&info] { info.onQualcommAliasClicked(); });
+    wire(mediatekAliasButton, &Picture::clicked, [&info] { info.onMediatekAliasClicked(); });
+    for (Logo* logo : {qualcommLogo, mediatekLogo}) {
+        wire(logo, &Logo::clicked, [&info] { info.onLogoClicked(); });
         if (logo)
-            QObject::connect(logo, &Logo::mousePressed, logo, [&info] { info.MlogoMouseDown(); });
+            QObject::connect(logo, &Logo::mousePressed, logo, [&info] { info.onLogoPressed(); });
     }
-    wire(ShowModelChipset1, &QAction::triggered, [&info] { info.DBImage2Click(); });
+    wire(showModelChipsetItem, &QAction::triggered, [&info] { info.onLogoClicked(); });
 }
 
 } // namespace korvane::tools

@@ -90,7 +90,7 @@ std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePi
     }
 }
 
-void Savepicture1Click(QWidget* mainWindow) {
+void savePicture(QWidget* mainWindow) {
     QThread::msleep(500);
     // Without a compositor a closed menu stays on the screen until the window
     // under it is drawn again, and no event has run since it closed. Repainting

@@ -66,6 +66,6 @@ std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePi
 // the foreground window (or `mainWindow`) and saves it through dialogs over
 // `mainWindow`. Throws SavePictureError when the screen cannot be read or
 // the file cannot be written.
-void Savepicture1Click(QWidget* mainWindow);
+void savePicture(QWidget* mainWindow);
 
 } // namespace korvane::tools

@@ -105,22 +105,23 @@ TEST_F(StagedOpeningTest, OpensTheDatasetsInOrderWithTheProgressTexts) {
     app::StagedOpening(datasets, hooks()).run();
     EXPECT_EQ(log, kExpected);
 
-    EXPECT_FALSE(datasets.Query1->isActive());
-    EXPECT_EQ(datasets.Table5->tableName(), QStringLiteral("dvc3.DB"));
-    EXPECT_EQ(datasets.Table6->tableName(), QStringLiteral("dvc3_p.DB"));
-    EXPECT_EQ(datasets.Table2->indexFieldNames(), QStringLiteral("Num_D;Nom_D"));
+    EXPECT_FALSE(datasets.mediatekModels->isActive());
+    EXPECT_EQ(datasets.qualcommBrandTable->tableName(), QStringLiteral("dvc3.DB"));
+    EXPECT_EQ(datasets.qualcommPictureTable->tableName(), QStringLiteral("dvc3_p.DB"));
+    EXPECT_EQ(datasets.mediatekPictureTable->indexFieldNames(), QStringLiteral("Num_D;Nom_D"));
     // Each non-empty dataset scrolled once, onto its first record.
     EXPECT_EQ(scrolls.value(QStringLiteral("Qcon")), 1);
     EXPECT_EQ(scrolls.value(QStringLiteral("Table2")), 1);
     EXPECT_EQ(scrolls.value(QStringLiteral("Qhua")), 0); // no HUAWEI models
-    EXPECT_EQ(datasets.Query4->asString(QStringLiteral("Nom_D")), QStringLiteral("CONDOR"));
-    EXPECT_EQ(datasets.Table1->asString(QStringLiteral("Nom_D")), QStringLiteral("CONDOR"));
+    EXPECT_EQ(datasets.mediatekBrands->asString(QStringLiteral("Nom_D")), QStringLiteral("CONDOR"));
+    EXPECT_EQ(datasets.mediatekBrandTable->asString(QStringLiteral("Nom_D")),
+              QStringLiteral("CONDOR"));
     // The design's brand statement and filter hold: CONDOR's TP models by Model.
-    EXPECT_EQ(datasets.Qcon->recordCount(), 4);
+    EXPECT_EQ(datasets.condorModels->recordCount(), 4);
 }
 
 TEST_F(StagedOpeningTest, AFailingStepStopsTheSequenceWithTheStorageMessage) {
-    db::setDefaultTableProvider(&provider); // no dvc3: Table5 fails
+    db::setDefaultTableProvider(&provider); // no dvc3: qualcommBrandTable fails
     try {
         app::StagedOpening(datasets, hooks()).run();
         FAIL() << "no error";
@@ -129,19 +130,20 @@ TEST_F(StagedOpeningTest, AFailingStepStopsTheSequenceWithTheStorageMessage) {
     }
     const qsizetype stop = kExpected.indexOf(QStringLiteral("open Table5"));
     EXPECT_EQ(log, kExpected.mid(0, stop));
-    EXPECT_FALSE(datasets.Table5->isActive());
+    EXPECT_FALSE(datasets.qualcommBrandTable->isActive());
 }
 
 TEST_F(StagedOpeningTest, AFailingFirstPictureIsShownOnceAndTheOpeningGoesOn) {
     provider.add(QStringLiteral("dvc3"), brandTable(QStringLiteral("dvc3")));
     db::setDefaultTableProvider(&provider);
-    // Qcon and Table2 stand on the same damaged picture, Table6 on another.
+    // condorModels and mediatekPictureTable stand on the same damaged picture, qualcommPictureTable
+    // on another.
     const auto fail = [](const char* message) {
         return [message](db::Dataset*) { throw db::DbError(QString::fromLatin1(message)); };
     };
-    datasets.Qcon->setAfterScrollHandler(fail("damaged C2"));
-    datasets.Table2->setAfterScrollHandler(fail("damaged C2"));
-    datasets.Table6->setAfterScrollHandler(fail("damaged A5"));
+    datasets.condorModels->setAfterScrollHandler(fail("damaged C2"));
+    datasets.mediatekPictureTable->setAfterScrollHandler(fail("damaged C2"));
+    datasets.qualcommPictureTable->setAfterScrollHandler(fail("damaged A5"));
     QStringList shown;
     auto h = hooks();
     h.reportError = [&](const QString& message) {
@@ -155,7 +157,7 @@ TEST_F(StagedOpeningTest, AFailingFirstPictureIsShownOnceAndTheOpeningGoesOn) {
     log.removeAll(QStringLiteral("error damaged A5"));
     EXPECT_EQ(log, kExpected);
     for (db::Dataset* ds : datasets.all())
-        EXPECT_EQ(ds->isActive(), ds != datasets.Query1) << ds->objectName().toStdString();
+        EXPECT_EQ(ds->isActive(), ds != datasets.mediatekModels) << ds->objectName().toStdString();
 }
 
 TEST_F(StagedOpeningTest, AMissingDataFolderStopsAtTheFirstDataset) {

@@ -23,22 +23,24 @@ enum class Page { None, Mediatek, Qualcomm };
 struct Parts {
     Parts() {
         test::app();
-        Animation1.setCheckable(true);
-        Animation1.setChecked(true);
-        animate.setCheckable(true);
-        animate.setChecked(true);
-        Timer2.setInterval(tools::kBlinkIntervalMs);
+        viewerBlinkItem.setCheckable(true);
+        viewerBlinkItem.setChecked(true);
+        blinkItem.setCheckable(true);
+        blinkItem.setChecked(true);
+        blinkTimer.setInterval(tools::kBlinkIntervalMs);
         blinker = std::make_unique<Blinker>(
-            Blinker::Components{&Animation1,
-                                &animate,
-                                &Timer2,
-                                &mtpic,
-                                &qpic,
+            Blinker::Components{&viewerBlinkItem,
+                                &blinkItem,
+                                &blinkTimer,
+                                &mediatekViewer,
+                                &qualcommViewer,
                                 {[this] { return page == Page::Mediatek; },
                                  [this] { return page == Page::Qualcomm; }}});
         // As the main window binds them: Qt flips the tick, then the handler runs.
-        QObject::connect(&Animation1, &QAction::triggered, [this] { blinker->Animation1Click(); });
-        QObject::connect(&animate, &QAction::triggered, [this] { blinker->animateClick(); });
+        QObject::connect(&viewerBlinkItem, &QAction::triggered,
+                         [this] { blinker->onViewerBlinkItemClicked(); });
+        QObject::connect(&blinkItem, &QAction::triggered,
+                         [this] { blinker->onBlinkItemClicked(); });
     }
     void load(ui::PictureViewer& viewer, const char* kind) {
         const PictureKind k = QByteArray(kind) == "gif" ? PictureKind::Gif : PictureKind::Jpeg;
@@ -47,14 +49,14 @@ struct Parts {
                           k == PictureKind::Gif ? QStringLiteral("G") : QStringLiteral("J"))});
         catalogue::ShowRecordPicture(source, catalogue::PictureFields::testPoint(),
                                      catalogue::PictureCodes::typeCodes(), viewer,
-                                     [this] { blinker->SyncBlinkTimer(); });
+                                     [this] { blinker->syncBlinkTimer(); });
     }
 
     QApplication& application = test::app();
-    QAction Animation1{QStringLiteral("&Blink Point(s)")};
-    QAction animate{QStringLiteral("&Blink TP/EDL Point(s)")};
-    QTimer Timer2;
-    ui::PictureViewer mtpic, qpic;
+    QAction viewerBlinkItem{QStringLiteral("&Blink Point(s)")};
+    QAction blinkItem{QStringLiteral("&Blink TP/EDL Point(s)")};
+    QTimer blinkTimer;
+    ui::PictureViewer mediatekViewer, qualcommViewer;
     Page page = Page::None;
     std::unique_ptr<Blinker> blinker;
 };
@@ -81,21 +83,21 @@ TEST(Blinker, SwitchStateTable) {
     for (const auto& s : steps) {
         switch (s.event) {
         case LoadGif:
-            p.load(p.mtpic, "gif");
+            p.load(p.mediatekViewer, "gif");
             break;
         case LoadJpeg:
-            p.load(p.mtpic, "jpg");
+            p.load(p.mediatekViewer, "jpg");
             break;
         case ViewerItem:
-            p.Animation1.trigger();
+            p.viewerBlinkItem.trigger();
             break;
         case OptionsItem:
-            p.animate.trigger();
+            p.blinkItem.trigger();
             break;
         }
-        EXPECT_EQ(p.Animation1.isChecked(), s.ticks) << "step " << n;
-        EXPECT_EQ(p.animate.isChecked(), s.ticks) << "step " << n;
-        EXPECT_EQ(p.Timer2.isActive(), s.timer) << "step " << n;
+        EXPECT_EQ(p.viewerBlinkItem.isChecked(), s.ticks) << "step " << n;
+        EXPECT_EQ(p.blinkItem.isChecked(), s.ticks) << "step " << n;
+        EXPECT_EQ(p.blinkTimer.isActive(), s.timer) << "step " << n;
         ++n;
     }
 }
@@ -121,12 +123,12 @@ TEST(Blinker, TicksActOnTheCurrentPageViewerOnly) {
     int n = 0;
     for (const auto& t : ticks) {
         p.page = t.page;
-        p.Animation1.setChecked(t.switchOn);
-        p.blinker->Timer2Timer();
-        EXPECT_EQ(p.mtpic.playing(), t.mtpicPlaying) << "tick " << n;
-        EXPECT_EQ(p.mtpic.playLoop(), t.mtpicPlaying) << "tick " << n;
-        EXPECT_EQ(p.qpic.playing(), t.qpicPlaying) << "tick " << n;
-        EXPECT_EQ(p.qpic.playLoop(), t.qpicPlaying) << "tick " << n;
+        p.viewerBlinkItem.setChecked(t.switchOn);
+        p.blinker->onBlinkTick();
+        EXPECT_EQ(p.mediatekViewer.playing(), t.mtpicPlaying) << "tick " << n;
+        EXPECT_EQ(p.mediatekViewer.playLoop(), t.mtpicPlaying) << "tick " << n;
+        EXPECT_EQ(p.qualcommViewer.playing(), t.qpicPlaying) << "tick " << n;
+        EXPECT_EQ(p.qualcommViewer.playLoop(), t.qpicPlaying) << "tick " << n;
         ++n;
     }
 }
@@ -147,12 +149,12 @@ TEST(Blinker, ViewerMenuNamesTheItemAfterThePageAndOffersItForGifOnly) {
     };
     for (const auto& c : cases) {
         Parts p;
-        p.load(p.mtpic, c.mtpicKind);
-        p.load(p.qpic, c.qpicKind);
+        p.load(p.mediatekViewer, c.mtpicKind);
+        p.load(p.qualcommViewer, c.qpicKind);
         p.page = c.page;
-        p.blinker->PopupMenu3Popup();
-        EXPECT_EQ(p.Animation1.text().toStdString(), c.caption);
-        EXPECT_EQ(p.Animation1.isVisible(), c.visible) << c.caption;
+        p.blinker->onViewerMenuAboutToShow();
+        EXPECT_EQ(p.viewerBlinkItem.text().toStdString(), c.caption);
+        EXPECT_EQ(p.viewerBlinkItem.isVisible(), c.visible) << c.caption;
     }
 }
 
@@ -160,16 +162,16 @@ TEST(Blinker, TheTimerRunsTheTickEveryHundredMilliseconds) {
     Parts p;
     p.blinker->connectTimer();
     p.page = Page::Qualcomm;
-    p.load(p.qpic, "gif");
-    ASSERT_TRUE(p.Timer2.isActive());
-    EXPECT_EQ(p.Timer2.interval(), 100);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.qpic.playing(); }, 1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.qpic.playing(); }, 1000));
+    p.load(p.qualcommViewer, "gif");
+    ASSERT_TRUE(p.blinkTimer.isActive());
+    EXPECT_EQ(p.blinkTimer.interval(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.qualcommViewer.playing(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.qualcommViewer.playing(); }, 1000));
     // A running timer is not restarted by another GIF.
     QTest::qWait(60);
-    const int left = p.Timer2.remainingTime();
-    p.load(p.qpic, "gif");
-    EXPECT_LE(p.Timer2.remainingTime(), left);
+    const int left = p.blinkTimer.remainingTime();
+    p.load(p.qualcommViewer, "gif");
+    EXPECT_LE(p.blinkTimer.remainingTime(), left);
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "catalogue/PictureDecoder.h"
 #include "catalogue/PictureLoaders.h"
 #include "db/dataset/TableSource.h"
+#include "ui/RadioButton.h"
 
 #include <QApplication>
-#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -62,14 +62,14 @@ int shownWidth(const ui::PictureViewer& v) {
 struct Catalogue {
     Catalogue() {
         provider.add(QStringLiteral("dev_pin"), table);
-        risp.setAutoExclusive(false);
-        Query1.setTableProvider(&provider);
-        Query1.setTableName(QStringLiteral("dev_pin"));
+        mediatekIspRadio.setAutoExclusive(false);
+        mediatekModels.setTableProvider(&provider);
+        mediatekModels.setTableName(QStringLiteral("dev_pin"));
         catalogue::PictureLoaders::Components c;
-        c.Query1 = &Query1;
-        c.mtpic = &mtpic;
-        c.risp = &risp;
-        c.tm2 = &tm2;
+        c.mediatekModels = &mediatekModels;
+        c.mediatek.viewer = &mediatekViewer;
+        c.mediatek.ispRadio = &mediatekIspRadio;
+        c.mediatekModelsIspTimer = &mediatekModelsIspTimer;
         loaders = std::make_unique<catalogue::PictureLoaders>(c, catalogue::SyncBlink());
         loaders->wire([this](const std::function<void()>& body) {
             try {
@@ -83,80 +83,80 @@ struct Catalogue {
     QApplication& application = test::app();
     std::shared_ptr<db::MemoryTable> table = pinTable();
     db::MemoryTableProvider provider;
-    db::Table Query1;
-    ui::PictureViewer mtpic;
-    QRadioButton risp;
-    QTimer tm2;
+    db::Table mediatekModels;
+    ui::PictureViewer mediatekViewer;
+    ui::RadioButton mediatekIspRadio;
+    QTimer mediatekModelsIspTimer;
     std::unique_ptr<catalogue::PictureLoaders> loaders;
     std::vector<std::string> errors;
 };
 
 TEST(DatasetPictures, OpeningAndMovingShowTheTestPointPicture) {
     Catalogue cat;
-    cat.Query1.open();
-    EXPECT_EQ(shownWidth(cat.mtpic), 1);
-    cat.Query1.next();
-    EXPECT_EQ(shownWidth(cat.mtpic), 2);
+    cat.mediatekModels.open();
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 1);
+    cat.mediatekModels.next();
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 2);
 }
 
 TEST(DatasetPictures, TenMovesWithTheSwitchOnDecodeOnce) {
     Catalogue cat;
-    cat.Query1.open();
-    cat.risp.setChecked(true);
+    cat.mediatekModels.open();
+    cat.mediatekIspRadio.setChecked(true);
     const int readsBefore = cat.table->blobReads();
     catalogue::PictureCache& cache = catalogue::PictureCache::instance();
     cache.resetCounts();
     for (int i = 0; i < 10; ++i)
-        cat.Query1.next();                          // the last ones stay on the last record
+        cat.mediatekModels.next();                  // the last ones stay on the last record
     EXPECT_EQ(cat.table->blobReads(), readsBefore); // nothing read before the tick
-    EXPECT_EQ(shownWidth(cat.mtpic), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.tm2.isActive(); }, 2000));
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.mediatekModelsIspTimer.isActive(); }, 2000));
     // One ISP picture shown; the neighbours' pictures are read afterwards, to
     // be decoded ahead.
     EXPECT_EQ(cache.counts().decodesHere + cache.counts().hits, 1);
     EXPECT_GE(cat.table->blobReads(), readsBefore + 1);
-    EXPECT_EQ(shownWidth(cat.mtpic), 108);
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 108);
 }
 
 TEST(DatasetPictures, AStorageFailureIsTheDataLayersErrorAndChangesNothing) {
     Catalogue cat;
-    cat.Query1.open();
-    cat.risp.setChecked(true);
-    cat.Query1.moveTo(3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.tm2.isActive(); }, 2000));
+    cat.mediatekModels.open();
+    cat.mediatekIspRadio.setChecked(true);
+    cat.mediatekModels.moveTo(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cat.mediatekModelsIspTimer.isActive(); }, 2000));
     QTest::qWait(30);
     ASSERT_EQ(cat.errors.size(), 1u);
     EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 8 not found");
-    EXPECT_EQ(shownWidth(cat.mtpic), 1);
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 1);
     // With the switch off the error is shown at the move, and the move stands.
-    cat.risp.setChecked(false);
-    EXPECT_NO_THROW(cat.Query1.moveTo(5));
+    cat.mediatekIspRadio.setChecked(false);
+    EXPECT_NO_THROW(cat.mediatekModels.moveTo(5));
     ASSERT_EQ(cat.errors.size(), 2u);
     EXPECT_EQ(cat.errors.back(), "mem/dev_pin.db: BLOB 11 not found");
-    EXPECT_EQ(cat.Query1.recNo(), 5);
-    EXPECT_EQ(shownWidth(cat.mtpic), 1);
-    cat.Query1.moveTo(2);
-    EXPECT_EQ(shownWidth(cat.mtpic), 3);
+    EXPECT_EQ(cat.mediatekModels.recNo(), 5);
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 1);
+    cat.mediatekModels.moveTo(2);
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 3);
 }
 
 TEST(DatasetPictures, AnUnreadablePictureIsAnErrorWhateverItsCode) {
     Catalogue cat;
-    cat.Query1.open();
-    cat.Query1.moveTo(1);
-    cat.Query1.moveTo(6);
+    cat.mediatekModels.open();
+    cat.mediatekModels.moveTo(1);
+    cat.mediatekModels.moveTo(6);
     ASSERT_EQ(cat.errors.size(), 1u);
     EXPECT_EQ(cat.errors.front(), "mem/dev_pin.db: BLOB 13 not found");
-    EXPECT_EQ(cat.Query1.recNo(), 6);
-    EXPECT_EQ(shownWidth(cat.mtpic), 2);
+    EXPECT_EQ(cat.mediatekModels.recNo(), 6);
+    EXPECT_EQ(shownWidth(cat.mediatekViewer), 2);
 }
 
 TEST(DatasetPictures, LoadersLeaveNoHandlerBehind) {
     Catalogue cat;
-    cat.Query1.open();
+    cat.mediatekModels.open();
     cat.loaders.reset();
-    cat.mtpic.setWallpaper({});
-    cat.Query1.next();
-    EXPECT_FALSE(cat.mtpic.hasWallpaper());
+    cat.mediatekViewer.setWallpaper({});
+    cat.mediatekModels.next();
+    EXPECT_FALSE(cat.mediatekViewer.hasWallpaper());
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include "PictureFixtures.h"
 #include "catalogue/PictureDecoder.h"
+#include "ui/RadioButton.h"
 
 #include <QApplication>
-#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -45,16 +45,18 @@ struct Window {
         for (const char* name : {"tm1", "tm2", "tm3", "tm4", "tm5", "tmtbl6", "tmq3"})
             timers[name] = std::make_unique<QTimer>();
         // Alone, without their Testpoint partners, the switches must untick freely.
-        risp.setAutoExclusive(false);
-        rqisp.setAutoExclusive(false);
-        mtpic.resize(40, 30);
-        qpic.resize(40, 30);
+        mediatekIspRadio.setAutoExclusive(false);
+        qualcommIspRadio.setAutoExclusive(false);
+        mediatekViewer.resize(40, 30);
+        qualcommViewer.resize(40, 30);
         auto d = [this](const char* n) { return datasets.at(n).get(); };
         auto t = [this](const char* n) { return timers.at(n).get(); };
-        c = {d("Table2"), d("Query1"), d("Qcon"), d("Qopp"),   d("Qmthua"), d("Table6"),
-             d("Query3"), d("Qhua"),   d("Qmi"),  d("Qlg"),    d("Qse"),    d("Qviv"),
-             &mtpic,      &qpic,       &risp,     &rqisp,      t("tm1"),    t("tm2"),
-             t("tm3"),    t("tm4"),    t("tm5"),  t("tmtbl6"), t("tmq3")};
+        ui::ChipsetPageWidgets mediatek, qualcomm;
+        mediatek.viewer = &mediatekViewer, mediatek.ispRadio = &mediatekIspRadio;
+        qualcomm.viewer = &qualcommViewer, qualcomm.ispRadio = &qualcommIspRadio;
+        c = {d("Table2"), d("Query1"), d("Qcon"), d("Qopp"), d("Qmthua"), d("Table6"), d("Query3"),
+             d("Qhua"),   d("Qmi"),    d("Qlg"),  d("Qse"),  d("Qviv"),   mediatek,    qualcomm,
+             t("tm1"),    t("tm2"),    t("tm3"),  t("tm4"),  t("tm5"),    t("tmtbl6"), t("tmq3")};
         loaders = std::make_unique<Loaders>(c, [this] { ++syncs; });
         loaders->wire([this](const std::function<void()>& body) {
             try {
@@ -78,8 +80,8 @@ struct Window {
     QApplication& application = test::app();
     std::map<std::string, std::unique_ptr<FakeSource>> datasets;
     std::map<std::string, std::unique_ptr<QTimer>> timers;
-    ui::PictureViewer mtpic, qpic;
-    QRadioButton risp, rqisp;
+    ui::PictureViewer mediatekViewer, qualcommViewer;
+    ui::RadioButton mediatekIspRadio, qualcommIspRadio;
     Loaders::Components c;
     std::unique_ptr<Loaders> loaders;
     int syncs = 0;
@@ -111,8 +113,10 @@ TEST(PictureLoaders, EachLoaderFeedsItsViewerOrArmsItsTimer) {
         SCOPED_TRACE(row.loader);
         Window w;
         ASSERT_NE(w.loaders->loader(QString::fromLatin1(row.loader)), nullptr);
-        ui::PictureViewer& viewer = QByteArray(row.viewer) == "mtpic" ? w.mtpic : w.qpic;
-        ui::PictureViewer& other = &viewer == &w.mtpic ? w.qpic : w.mtpic;
+        ui::PictureViewer& viewer =
+            QByteArray(row.viewer) == "mtpic" ? w.mediatekViewer : w.qualcommViewer;
+        ui::PictureViewer& other =
+            &viewer == &w.mediatekViewer ? w.qualcommViewer : w.mediatekViewer;
         FakeSource& dataset = *w.datasets.at(row.dataset);
 
         // Switch off: the test-point picture of the new record, at once.
@@ -123,8 +127,8 @@ TEST(PictureLoaders, EachLoaderFeedsItsViewerOrArmsItsTimer) {
 
         // Both switches on: the row's timer is armed, or (no switch) the
         // test-point picture is shown all the same.
-        w.risp.setChecked(true);
-        w.rqisp.setChecked(true);
+        w.mediatekIspRadio.setChecked(true);
+        w.qualcommIspRadio.setChecked(true);
         dataset.moveTo(6);
         if (*row.timer) {
             EXPECT_EQ(shownWidth(viewer), 5);
@@ -140,12 +144,12 @@ TEST(PictureLoaders, EachLoaderFeedsItsViewerOrArmsItsTimer) {
 
         // A direct call behaves like the event.
         dataset.rows()[8] = record(20);
-        w.risp.setChecked(false);
-        w.rqisp.setChecked(false);
+        w.mediatekIspRadio.setChecked(false);
+        w.qualcommIspRadio.setChecked(false);
         dataset.moveTo(8);
         const int eventWidth = shownWidth(viewer);
-        w.mtpic.setWallpaper({});
-        w.qpic.setWallpaper({});
+        w.mediatekViewer.setWallpaper({});
+        w.qualcommViewer.setWallpaper({});
         EXPECT_TRUE(w.loaders->run(QString::fromLatin1(row.loader)));
         EXPECT_EQ(shownWidth(viewer), eventWidth);
     }
@@ -164,8 +168,8 @@ TEST(PictureLoaders, OnlyTheQuery3TickAcceptsJpeg) {
         Window w;
         w.datasets.at(row.dataset)->rows()[2] =
             pinRow({}, {}, sample("jpg", {33, 3}), QStringLiteral("JPEG"));
-        w.risp.setChecked(true);
-        w.rqisp.setChecked(true);
+        w.mediatekIspRadio.setChecked(true);
+        w.qualcommIspRadio.setChecked(true);
         w.datasets.at(row.dataset)->moveTo(2);
         EXPECT_TRUE(w.timers.at(row.timer)->isActive());
         w.waitForTicks();
@@ -179,17 +183,17 @@ TEST(PictureLoaders, MovesBeforeATickLeadToOneDecodeOfTheRecordCurrentAtTheTick)
     Window w;
     FakeSource& query1 = *w.datasets.at("Query1");
     query1.moveTo(0);
-    ASSERT_EQ(shownWidth(w.mtpic), 1);
-    w.risp.setChecked(true);
-    QTimer& tm2 = *w.timers.at("tm2");
+    ASSERT_EQ(shownWidth(w.mediatekViewer), 1);
+    w.mediatekIspRadio.setChecked(true);
+    QTimer& mediatekModelsIspTimer = *w.timers.at("tm2");
     for (int n = 1; n <= 10; ++n) {
         query1.moveTo(n);
-        EXPECT_TRUE(tm2.isActive());
-        EXPECT_EQ(shownWidth(w.mtpic), 1); // nothing changes before the tick
+        EXPECT_TRUE(mediatekModelsIspTimer.isActive());
+        EXPECT_EQ(shownWidth(w.mediatekViewer), 1); // nothing changes before the tick
     }
     w.waitForTicks();
     EXPECT_EQ(query1.opened(QStringLiteral("ISP")), 1);
-    EXPECT_EQ(shownWidth(w.mtpic), 111); // the tenth record
+    EXPECT_EQ(shownWidth(w.mediatekViewer), 111); // the tenth record
     // Let more time pass: no second tick.
     QTest::qWait(50);
     EXPECT_EQ(query1.opened(QStringLiteral("ISP")), 1);
@@ -198,39 +202,39 @@ TEST(PictureLoaders, MovesBeforeATickLeadToOneDecodeOfTheRecordCurrentAtTheTick)
 TEST(PictureLoaders, ArmingAnArmedTimerDoesNotRestartItsWait) {
     Window w;
     FakeSource& query3 = *w.datasets.at("Query3");
-    w.rqisp.setChecked(true);
-    QTimer& tmq3 = *w.timers.at("tmq3");
-    tmq3.setInterval(200);
+    w.qualcommIspRadio.setChecked(true);
+    QTimer& qualcommModelsIspTimer = *w.timers.at("tmq3");
+    qualcommModelsIspTimer.setInterval(200);
     query3.moveTo(1);
     QTest::qWait(120);
-    const int left = tmq3.remainingTime();
+    const int left = qualcommModelsIspTimer.remainingTime();
     query3.moveTo(2);
-    EXPECT_LE(tmq3.remainingTime(), left);
+    EXPECT_LE(qualcommModelsIspTimer.remainingTime(), left);
 }
 
 TEST(PictureLoaders, SwitchTurnedBackBeforeTheTickStillShowsTheIspPicture) {
     Window w;
     FakeSource& qcon = *w.datasets.at("Qcon");
-    w.risp.setChecked(true);
+    w.mediatekIspRadio.setChecked(true);
     qcon.moveTo(3);
-    w.risp.setChecked(false);
+    w.mediatekIspRadio.setChecked(false);
     w.waitForTicks();
-    EXPECT_EQ(shownWidth(w.mtpic), 104);
+    EXPECT_EQ(shownWidth(w.mediatekViewer), 104);
     qcon.moveTo(5);
-    EXPECT_EQ(shownWidth(w.mtpic), 6);
+    EXPECT_EQ(shownWidth(w.mediatekViewer), 6);
 }
 
 TEST(PictureLoaders, AMoveAfterATickArmsAgain) {
     Window w;
     FakeSource& table6 = *w.datasets.at("Table6");
-    w.rqisp.setChecked(true);
+    w.qualcommIspRadio.setChecked(true);
     table6.moveTo(1);
     w.waitForTicks();
-    EXPECT_EQ(shownWidth(w.qpic), 102);
+    EXPECT_EQ(shownWidth(w.qualcommViewer), 102);
     table6.moveTo(2);
     EXPECT_TRUE(w.timers.at("tmtbl6")->isActive());
     w.waitForTicks();
-    EXPECT_EQ(shownWidth(w.qpic), 103);
+    EXPECT_EQ(shownWidth(w.qualcommViewer), 103);
     EXPECT_EQ(table6.opened(QStringLiteral("ISP")), 2);
 }
 
@@ -239,13 +243,13 @@ TEST(PictureLoaders, NullIspHidesAtTheTickNotAtTheMove) {
     FakeSource& query1 = *w.datasets.at("Query1");
     query1.moveTo(0);
     query1.rows()[1] = pinRow(sample("bmp", {9, 3}), QStringLiteral("B"));
-    w.risp.setChecked(true);
-    w.mtpic.show();
+    w.mediatekIspRadio.setChecked(true);
+    w.mediatekViewer.show();
     query1.moveTo(1);
-    EXPECT_TRUE(w.mtpic.isVisible());
+    EXPECT_TRUE(w.mediatekViewer.isVisible());
     w.waitForTicks();
-    EXPECT_FALSE(w.mtpic.isVisible());
-    EXPECT_EQ(shownWidth(w.mtpic), 1);
+    EXPECT_FALSE(w.mediatekViewer.isVisible());
+    EXPECT_EQ(shownWidth(w.mediatekViewer), 1);
 }
 
 TEST(PictureLoaders, DamagedIspIsReportedOnceAndTheTimerStaysIdle) {
@@ -253,16 +257,16 @@ TEST(PictureLoaders, DamagedIspIsReportedOnceAndTheTimerStaysIdle) {
     FakeSource& query1 = *w.datasets.at("Query1");
     query1.moveTo(0);
     query1.rows()[1] = pinRow({}, {}, QByteArray("not a png"), QStringLiteral("PNG"));
-    w.risp.setChecked(true);
+    w.mediatekIspRadio.setChecked(true);
     query1.moveTo(1);
     w.waitForTicks();
     QTest::qWait(40);
     EXPECT_EQ(w.errors.size(), 1u);
     EXPECT_FALSE(w.timers.at("tm2")->isActive());
-    EXPECT_EQ(shownWidth(w.mtpic), 1);
+    EXPECT_EQ(shownWidth(w.mediatekViewer), 1);
     query1.moveTo(2);
     w.waitForTicks();
-    EXPECT_EQ(shownWidth(w.mtpic), 103);
+    EXPECT_EQ(shownWidth(w.mediatekViewer), 103);
 }
 
 // The error is the record's: shown, and the code that moved goes on.
@@ -270,17 +274,17 @@ TEST(PictureLoaders, ADecodingErrorIsShownWithoutStoppingTheMoverAndTheNextMoveS
     Window w;
     FakeSource& qlg = *w.datasets.at("Qlg");
     qlg.rows()[1] = pinRow(sample("png"), QStringLiteral("B"));
-    w.rqisp.setChecked(true); // no switch of its own: decodes Pic regardless
+    w.qualcommIspRadio.setChecked(true); // no switch of its own: decodes Pic regardless
     qlg.moveTo(0);
-    EXPECT_EQ(shownWidth(w.qpic), 1);
+    EXPECT_EQ(shownWidth(w.qualcommViewer), 1);
     EXPECT_NO_THROW(qlg.moveTo(1));
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_EQ(qlg.current(), 1); // the move stands
-    EXPECT_EQ(shownWidth(w.qpic), 1);
+    EXPECT_EQ(shownWidth(w.qualcommViewer), 1);
     EXPECT_TRUE(w.loaders->run(QStringLiteral("QlgAfterScroll"))); // a direct call too
     EXPECT_EQ(w.errors.size(), 2u);
     qlg.moveTo(2);
-    EXPECT_EQ(shownWidth(w.qpic), 3);
+    EXPECT_EQ(shownWidth(w.qualcommViewer), 3);
     EXPECT_EQ(FakeSource::liveStreams(), 0);
 }
 
@@ -293,7 +297,7 @@ TEST(PictureLoaders, GifPicturesSyncBlinking) {
     EXPECT_EQ(w.syncs, 0);
     query1.moveTo(1);
     EXPECT_EQ(w.syncs, 1);
-    w.risp.setChecked(true);
+    w.mediatekIspRadio.setChecked(true);
     query1.moveTo(1);
     w.waitForTicks();
     EXPECT_EQ(w.syncs, 2);

@@ -12,12 +12,12 @@
 #include "forms/Form1Shell.h"
 #include "forms/Formloup.h"
 #include "forms/KorvaneApp.h"
-#include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -36,7 +36,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
-using forms::TForm1;
+using forms::MainWindow;
 
 using korvane::test::whenModal;
 
@@ -78,7 +78,7 @@ public:
           f(korvane.form()) {}
 
     forms::KorvaneApp korvane;
-    TForm1& f;
+    MainWindow& f;
     QStringList errors;
 
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
@@ -130,9 +130,9 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
     ASSERT_TRUE(QTest::qWaitFor([&program] { return program.korvane.ready(); }, 20000));
     ASSERT_TRUE(program.errors.isEmpty()) << qPrintable(program.errors.join(u'\n'));
 
-    TForm1& f = program.f;
-    forms::Tsmp& smp = program.korvane.hint();
-    forms::Formloup& loupe = program.korvane.loupe();
+    MainWindow& f = program.f;
+    forms::HintWindow& hintWindow = program.korvane.hint();
+    forms::MagnifierWindow& loupe = program.korvane.loupe();
     qint64 shownPicture = 0;
     const auto notePicture = [&shownPicture](const ui::PictureViewer* v) {
         shownPicture = pictureKey(v);
@@ -145,176 +145,177 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
 
     const std::vector<Row> rows = {
         // ---- Page tabs and the caption ticker
-        {"Panel9 (Qualcomm tab)", [&](Program& p) { p.click(f.Panel9); },
+        {"Panel9 (Qualcomm tab)", [&](Program& p) { p.click(f.qualcommTab); },
          [&](Program&) {
              EXPECT_TRUE(f.qualcommPageCurrent());
-             EXPECT_GT(stackIndex(f.Panel6), stackIndex(f.Panel1));
-             EXPECT_EQ(smp.hint(), "QLM TP");
-             EXPECT_TRUE(f.Timer3->isActive());
-             EXPECT_TRUE(f.SearchButton1->isEnabled());
+             EXPECT_GT(stackIndex(f.qualcomm.page), stackIndex(f.mediatek.page));
+             EXPECT_EQ(hintWindow.hint(), "QLM TP");
+             EXPECT_TRUE(f.tickerTimer->isActive());
+             EXPECT_TRUE(f.searchButtonItem->isEnabled());
          }},
-        {"Panel7 (Mediatek tab)", [&](Program& p) { p.click(f.Panel7); },
+        {"Panel7 (Mediatek tab)", [&](Program& p) { p.click(f.mediatekTab); },
          [&](Program&) {
              EXPECT_TRUE(f.mediatekPageCurrent());
-             EXPECT_GT(stackIndex(f.Panel1), stackIndex(f.Panel6));
-             EXPECT_EQ(smp.hint(), "MTK TP");
+             EXPECT_GT(stackIndex(f.mediatek.page), stackIndex(f.qualcomm.page));
+             EXPECT_EQ(hintWindow.hint(), "MTK TP");
          }},
-        {"lblcap (pause the ticker)", [&](Program& p) { p.click(f.lblcap); },
-         [&](Program&) { EXPECT_FALSE(f.Timer3->isActive()); }},
-        {"lblcap (run it again)", [&](Program& p) { p.click(f.lblcap); },
-         [&](Program&) { EXPECT_TRUE(f.Timer3->isActive()); }},
+        {"lblcap (pause the ticker)", [&](Program& p) { p.click(f.captionTicker); },
+         [&](Program&) { EXPECT_FALSE(f.tickerTimer->isActive()); }},
+        {"lblcap (run it again)", [&](Program& p) { p.click(f.captionTicker); },
+         [&](Program&) { EXPECT_TRUE(f.tickerTimer->isActive()); }},
         {"ScrollingText1 off", [&](Program& p) { p.item("ScrollingText1")->trigger(); },
          [&](Program& p) {
              EXPECT_FALSE(p.ticked("ScrollingText1"));
-             EXPECT_FALSE(f.Timer3->isActive());
-             EXPECT_FALSE(f.lblcap->isVisible());
+             EXPECT_FALSE(f.tickerTimer->isActive());
+             EXPECT_FALSE(f.captionTicker->isVisible());
          }},
         {"ScrollingText1 on", [&](Program& p) { p.item("ScrollingText1")->trigger(); },
          [&](Program& p) {
              EXPECT_TRUE(p.ticked("ScrollingText1"));
-             EXPECT_TRUE(f.Timer3->isActive());
-             EXPECT_TRUE(f.lblcap->isVisible());
+             EXPECT_TRUE(f.tickerTimer->isActive());
+             EXPECT_TRUE(f.captionTicker->isVisible());
          }},
 
         // ---- Menu button, about panel and cable diagrams
-        {"Image11 (menu button)", [&](Program& p) { p.click(f.Image11); },
+        {"Image11 (menu button)", [&](Program& p) { p.click(f.menuButton); },
          [&](Program&) {
-             EXPECT_TRUE(f.PopupMenu1->isVisible());
-             f.PopupMenu1->hide();
+             EXPECT_TRUE(f.mainMenu->isVisible());
+             f.mainMenu->hide();
          }},
         {"About1", [&](Program& p) { p.item("About1")->trigger(); },
          [&](Program&) {
-             EXPECT_TRUE(f.Panel5->isVisible());
-             EXPECT_GT(stackIndex(f.Panel5), stackIndex(f.Panel1));
-             EXPECT_TRUE(f.Image15->isVisible());
-             EXPECT_FALSE(f.Image13->isVisible());
-             EXPECT_FALSE(f.Image14->isVisible());
+             EXPECT_TRUE(f.diagramPanel->isVisible());
+             EXPECT_GT(stackIndex(f.diagramPanel), stackIndex(f.mediatek.page));
+             EXPECT_TRUE(f.aboutDiagram->isVisible());
+             EXPECT_FALSE(f.bootCableDiagram->isVisible());
+             EXPECT_FALSE(f.edlCableDiagram->isVisible());
          }},
         {"BootcableMTKSPD1", [&](Program& p) { p.item("BootcableMTKSPD1")->trigger(); },
          [&](Program&) {
-             EXPECT_TRUE(f.Image13->isVisible());
-             EXPECT_GT(stackIndex(f.Image13), stackIndex(f.Image15));
+             EXPECT_TRUE(f.bootCableDiagram->isVisible());
+             EXPECT_GT(stackIndex(f.bootCableDiagram), stackIndex(f.aboutDiagram));
          }},
         {"edlcable1", [&](Program& p) { p.item("edlcable1")->trigger(); },
          [&](Program&) {
-             EXPECT_TRUE(f.Image14->isVisible());
-             EXPECT_GT(stackIndex(f.Image14), stackIndex(f.Image13));
+             EXPECT_TRUE(f.edlCableDiagram->isVisible());
+             EXPECT_GT(stackIndex(f.edlCableDiagram), stackIndex(f.bootCableDiagram));
          }},
         {"Image14 (a click on the diagram closes the panel)",
-         [&](Program& p) { p.click(f.Image14); },
-         [&](Program&) { EXPECT_FALSE(f.Panel5->isVisible()); }},
+         [&](Program& p) { p.click(f.edlCableDiagram); },
+         [&](Program&) { EXPECT_FALSE(f.diagramPanel->isVisible()); }},
 
         // ---- Mediatek brand and models
         {"DBLookupComboBox1 row HUAWEI",
-         [&](Program& p) { p.pickBrand(f.DBLookupComboBox1, QStringLiteral("HUAWEI")); },
+         [&](Program& p) { p.pickBrand(f.mediatek.brandBox, QStringLiteral("HUAWEI")); },
          [&](Program&) {
-             EXPECT_EQ(f.DBLookupComboBox1->text(), "HUAWEI");
-             EXPECT_EQ(f.DBLookupListBox1->count(), 3); // the one without a test point is left out
-             EXPECT_FALSE(f.mtpnl->isVisible());        // the version history gives way
+             EXPECT_EQ(f.mediatek.brandBox->text(), "HUAWEI");
+             EXPECT_EQ(f.mediatek.modelList->count(),
+                       3);                              // the one without a test point is left out
+             EXPECT_FALSE(f.versionPanel->isVisible()); // the version history gives way
          }},
         {"DBLookupListBox1 row 0 (a GIF test point)",
-         [&](Program& p) { p.clickRow(f.DBLookupListBox1, 0); },
+         [&](Program& p) { p.clickRow(f.mediatek.modelList, 0); },
          [&](Program&) {
-             EXPECT_EQ(f.DBLookupListBox1->currentRow(), 0);
-             EXPECT_TRUE(f.mtpic->isVisible());
-             EXPECT_TRUE(f.mtpic->wallpaperIsGif());
-             EXPECT_NE(notePicture(f.mtpic), 0);
-             EXPECT_TRUE(f.Timer2->isActive()); // blinking is on
+             EXPECT_EQ(f.mediatek.modelList->currentRow(), 0);
+             EXPECT_TRUE(f.mediatek.viewer->isVisible());
+             EXPECT_TRUE(f.mediatek.viewer->wallpaperIsGif());
+             EXPECT_NE(notePicture(f.mediatek.viewer), 0);
+             EXPECT_TRUE(f.blinkTimer->isActive()); // blinking is on
          }},
 
         // ---- Blinking: both items tick and untick together
         {"Animation1 off", [&](Program& p) { p.item("Animation1")->trigger(); },
          [&](Program&) {
              both("Animation1", "animate", false);
-             EXPECT_FALSE(f.Timer2->isActive());
+             EXPECT_FALSE(f.blinkTimer->isActive());
          }},
         {"Animation1 on", [&](Program& p) { p.item("Animation1")->trigger(); },
          [&](Program&) {
              both("Animation1", "animate", true);
-             EXPECT_TRUE(f.Timer2->isActive());
+             EXPECT_TRUE(f.blinkTimer->isActive());
          }},
         {"animate off", [&](Program& p) { p.item("animate")->trigger(); },
          [&](Program&) {
              both("Animation1", "animate", false);
              // The timer runs on and holds the viewer still.
-             EXPECT_TRUE(f.Timer2->isActive());
+             EXPECT_TRUE(f.blinkTimer->isActive());
              QTest::qWait(250);
-             EXPECT_FALSE(f.mtpic->playing());
+             EXPECT_FALSE(f.mediatek.viewer->playing());
          }},
         {"animate on", [&](Program& p) { p.item("animate")->trigger(); },
          [&](Program&) { both("Animation1", "animate", true); }},
         {"PopupMenu3 opened over a GIF on the Mediatek page",
-         [&](Program&) { f.PopupMenu3->popup(f.mtpic->mapToGlobal(QPoint(40, 40))); },
+         [&](Program&) { f.viewerMenu->popup(f.mediatek.viewer->mapToGlobal(QPoint(40, 40))); },
          [&](Program&) {
-             EXPECT_TRUE(f.PopupMenu3->isVisible());
-             EXPECT_EQ(f.Animation1->text(), "Blink Testpoint");
-             EXPECT_TRUE(f.Animation1->isVisible());
-             f.PopupMenu3->hide();
+             EXPECT_TRUE(f.viewerMenu->isVisible());
+             EXPECT_EQ(f.viewerBlinkItem->text(), "Blink Testpoint");
+             EXPECT_TRUE(f.viewerBlinkItem->isVisible());
+             f.viewerMenu->hide();
          }},
 
         // ---- TP/ISP switch on the Mediatek page
-        {"DBLookupListBox1 row 1", [&](Program& p) { p.clickRow(f.DBLookupListBox1, 1); },
+        {"DBLookupListBox1 row 1", [&](Program& p) { p.clickRow(f.mediatek.modelList, 1); },
          [&](Program&) {
-             EXPECT_EQ(f.DBLookupListBox1->currentRow(), 1);
-             EXPECT_NE(pictureKey(f.mtpic), shownPicture);
-             notePicture(f.mtpic);
+             EXPECT_EQ(f.mediatek.modelList->currentRow(), 1);
+             EXPECT_NE(pictureKey(f.mediatek.viewer), shownPicture);
+             notePicture(f.mediatek.viewer);
          }},
-        {"risp (ISP pinout)", [&](Program& p) { p.clickRadio(f.risp); },
+        {"risp (ISP pinout)", [&](Program& p) { p.clickRadio(f.mediatek.ispRadio); },
          [&](Program& p) {
-             EXPECT_TRUE(f.risp->isChecked());
-             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.mtpic) != shownPicture; }));
-             notePicture(f.mtpic);
+             EXPECT_TRUE(f.mediatek.ispRadio->isChecked());
+             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.mediatek.viewer) != shownPicture; }));
+             notePicture(f.mediatek.viewer);
          }},
-        {"rtp (test point)", [&](Program& p) { p.clickRadio(f.rtp); },
+        {"rtp (test point)", [&](Program& p) { p.clickRadio(f.mediatek.tpRadio); },
          [&](Program& p) {
-             EXPECT_TRUE(f.rtp->isChecked());
-             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.mtpic) != shownPicture; }));
+             EXPECT_TRUE(f.mediatek.tpRadio->isChecked());
+             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.mediatek.viewer) != shownPicture; }));
          }},
 
         // ---- Magnifier
         {"Magnifier1 on", [&](Program& p) { p.item("Magnifier1")->trigger(); },
          [&](Program&) { both("Magnifier1", "Magnifier2", true); }},
-        {"mtpic (opens the magnifier)", [&](Program& p) { p.click(f.mtpic); },
+        {"mtpic (opens the magnifier)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) {
              EXPECT_TRUE(loupe.isVisible());
-             EXPECT_TRUE(loupe.Timer1->isActive());
-             EXPECT_TRUE(loupe.Timer2->isActive());
+             EXPECT_TRUE(loupe.captureTimer->isActive());
+             EXPECT_TRUE(loupe.snapshotTimer->isActive());
          }},
-        {"mtpic (closes it)", [&](Program& p) { p.click(f.mtpic); },
+        {"mtpic (closes it)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) {
              EXPECT_FALSE(loupe.isVisible());
-             EXPECT_FALSE(loupe.Timer1->isActive());
+             EXPECT_FALSE(loupe.captureTimer->isActive());
          }},
         {"Magnifier2 off", [&](Program& p) { p.item("Magnifier2")->trigger(); },
          [&](Program&) { both("Magnifier1", "Magnifier2", false); }},
-        {"mtpic (nothing while unticked)", [&](Program& p) { p.click(f.mtpic); },
+        {"mtpic (nothing while unticked)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) { EXPECT_FALSE(loupe.isVisible()); }},
 
         {"Image19 (alias of a model that has one)",
          [&](Program& p) {
-             for (int r = 0; r < 3 && !f.Image19->isVisible(); ++r)
-                 p.clickRow(f.DBLookupListBox1, r);
-             ASSERT_TRUE(f.Image19->isVisible()) << "no HUAWEI model with an alias";
-             p.click(f.Image19);
+             for (int r = 0; r < 3 && !f.mediatek.aliasButton->isVisible(); ++r)
+                 p.clickRow(f.mediatek.modelList, r);
+             ASSERT_TRUE(f.mediatek.aliasButton->isVisible()) << "no HUAWEI model with an alias";
+             p.click(f.mediatek.aliasButton);
          },
          [&](Program&) {
-             EXPECT_TRUE(smp.isVisible());
-             EXPECT_NE(smp.labelText(), "Label1");
-             EXPECT_EQ(smp.heading(), "TestPoint : ");
+             EXPECT_TRUE(hintWindow.isVisible());
+             EXPECT_NE(hintWindow.labelText(), "Label1");
+             EXPECT_EQ(hintWindow.heading(), "TestPoint : ");
          }},
-        {"smp Panel1 (close box)", [&](Program& p) { p.click(smp.Panel1); },
-         [&](Program&) { EXPECT_FALSE(smp.isVisible()); }},
+        {"smp Panel1 (close box)", [&](Program& p) { p.click(hintWindow.closeButton); },
+         [&](Program&) { EXPECT_FALSE(hintWindow.isVisible()); }},
 
         // ---- Search button and the search
         {"SearchButton1 on", [&](Program& p) { p.item("SearchButton1")->trigger(); },
          [&](Program&) {
              both("SearchButton1", "SearchButton2", true);
-             EXPECT_TRUE(f.psearch->isVisible());
+             EXPECT_TRUE(f.searchButtonPanel->isVisible());
          }},
         {"SearchButton2 off", [&](Program& p) { p.item("SearchButton2")->trigger(); },
          [&](Program&) {
              both("SearchButton1", "SearchButton2", false);
-             EXPECT_FALSE(f.psearch->isVisible());
+             EXPECT_FALSE(f.searchButtonPanel->isVisible());
          }},
         {"SearchButton2 on", [&](Program& p) { p.item("SearchButton2")->trigger(); },
          [&](Program&) { both("SearchButton1", "SearchButton2", true); }},
@@ -324,103 +325,103 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
                  d->setTextValue(QStringLiteral("Y6 PRO 2019"));
                  d->accept();
              });
-             p.click(f.Iscan);
+             p.click(f.searchButton);
          },
          [&](Program&) {
-             ASSERT_EQ(f.DBLookupListBox1->count(), 1);
-             EXPECT_EQ(f.DBLookupListBox1->itemText(0), "Y6 PRO 2019");
-             EXPECT_EQ(f.DBLookupListBox1->currentRow(), 0);
-             EXPECT_NE(pictureKey(f.mtpic), 0);
+             ASSERT_EQ(f.mediatek.modelList->count(), 1);
+             EXPECT_EQ(f.mediatek.modelList->itemText(0), "Y6 PRO 2019");
+             EXPECT_EQ(f.mediatek.modelList->currentRow(), 0);
+             EXPECT_NE(pictureKey(f.mediatek.viewer), 0);
          }},
 
         // ---- Model information
         {"ShowModelChipset1 on", [&](Program& p) { p.item("ShowModelChipset1")->trigger(); },
          [&](Program& p) {
              EXPECT_TRUE(p.ticked("ShowModelChipset1"));
-             EXPECT_TRUE(f.mtinf->isVisible());
-             EXPECT_FALSE(f.Panel12->isVisible());
+             EXPECT_TRUE(f.mediatek.infoPanel->isVisible());
+             EXPECT_FALSE(f.mediatek.titlePanel->isVisible());
          }},
         {"ShowModelChipset1 off", [&](Program& p) { p.item("ShowModelChipset1")->trigger(); },
          [&](Program& p) {
              EXPECT_FALSE(p.ticked("ShowModelChipset1"));
-             EXPECT_FALSE(f.mtinf->isVisible());
-             EXPECT_TRUE(f.Panel12->isVisible());
+             EXPECT_FALSE(f.mediatek.infoPanel->isVisible());
+             EXPECT_TRUE(f.mediatek.titlePanel->isVisible());
          }},
-        {"Mlogo (brand logo flips the strip)", [&](Program& p) { p.click(f.Mlogo); },
+        {"Mlogo (brand logo flips the strip)", [&](Program& p) { p.click(f.mediatek.logo); },
          [&](Program& p) {
-             EXPECT_TRUE(f.mtinf->isVisible());
+             EXPECT_TRUE(f.mediatek.infoPanel->isVisible());
              EXPECT_TRUE(p.ticked("ShowModelChipset1"));
          }},
-        {"Mlogo (and back)", [&](Program& p) { p.click(f.Mlogo); },
-         [&](Program&) { EXPECT_FALSE(f.mtinf->isVisible()); }},
+        {"Mlogo (and back)", [&](Program& p) { p.click(f.mediatek.logo); },
+         [&](Program&) { EXPECT_FALSE(f.mediatek.infoPanel->isVisible()); }},
         // ---- Qualcomm page
-        {"Panel9 again", [&](Program& p) { p.click(f.Panel9); },
+        {"Panel9 again", [&](Program& p) { p.click(f.qualcommTab); },
          [&](Program&) { EXPECT_TRUE(f.qualcommPageCurrent()); }},
         {"DBLookupComboBox3 row HUAWEI",
-         [&](Program& p) { p.pickBrand(f.DBLookupComboBox3, QStringLiteral("HUAWEI")); },
+         [&](Program& p) { p.pickBrand(f.qualcomm.brandBox, QStringLiteral("HUAWEI")); },
          [&](Program&) {
-             EXPECT_EQ(f.DBLookupComboBox3->text(), "HUAWEI");
-             EXPECT_EQ(f.DBLookupListBox3->count(), 6);
+             EXPECT_EQ(f.qualcomm.brandBox->text(), "HUAWEI");
+             EXPECT_EQ(f.qualcomm.modelList->count(), 6);
          }},
-        {"DBLookupListBox3 row 2", [&](Program& p) { p.clickRow(f.DBLookupListBox3, 2); },
+        {"DBLookupListBox3 row 2", [&](Program& p) { p.clickRow(f.qualcomm.modelList, 2); },
          [&](Program&) {
-             EXPECT_EQ(f.DBLookupListBox3->currentRow(), 2);
-             EXPECT_NE(notePicture(f.qpic), 0);
+             EXPECT_EQ(f.qualcomm.modelList->currentRow(), 2);
+             EXPECT_NE(notePicture(f.qualcomm.viewer), 0);
          }},
-        {"rqisp (ISP pinout)", [&](Program& p) { p.clickRadio(f.rqisp); },
+        {"rqisp (ISP pinout)", [&](Program& p) { p.clickRadio(f.qualcomm.ispRadio); },
          [&](Program& p) {
-             EXPECT_TRUE(f.rqisp->isChecked());
-             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.qpic) != shownPicture; }));
-             notePicture(f.qpic);
+             EXPECT_TRUE(f.qualcomm.ispRadio->isChecked());
+             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.qualcomm.viewer) != shownPicture; }));
+             notePicture(f.qualcomm.viewer);
          }},
-        {"redl (test point)", [&](Program& p) { p.clickRadio(f.redl); },
+        {"redl (test point)", [&](Program& p) { p.clickRadio(f.qualcomm.tpRadio); },
          [&](Program& p) {
-             EXPECT_TRUE(f.redl->isChecked());
-             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.qpic) != shownPicture; }));
+             EXPECT_TRUE(f.qualcomm.tpRadio->isChecked());
+             EXPECT_TRUE(p.waitFor([&] { return pictureKey(f.qualcomm.viewer) != shownPicture; }));
          }},
         {"PopupMenu3 opened over a JPEG on the Qualcomm page",
-         [&](Program&) { f.PopupMenu3->popup(f.qpic->mapToGlobal(QPoint(40, 40))); },
+         [&](Program&) { f.viewerMenu->popup(f.qualcomm.viewer->mapToGlobal(QPoint(40, 40))); },
          [&](Program&) {
-             EXPECT_EQ(f.Animation1->text(), "Blink EDL Point(s)");
-             EXPECT_FALSE(f.Animation1->isVisible());
-             f.PopupMenu3->hide();
+             EXPECT_EQ(f.viewerBlinkItem->text(), "Blink EDL Point(s)");
+             EXPECT_FALSE(f.viewerBlinkItem->isVisible());
+             f.viewerMenu->hide();
          }},
         {"qpic with Magnifier2 ticked",
          [&](Program& p) {
              p.item("Magnifier2")->trigger();
-             p.click(f.qpic);
+             p.click(f.qualcomm.viewer);
          },
          [&](Program&) {
              EXPECT_TRUE(loupe.isVisible());
              loupe.close();
          }},
-        {"DBImage2 (brand logo flips the strips)", [&](Program& p) { p.click(f.DBImage2); },
+        {"DBImage2 (brand logo flips the strips)", [&](Program& p) { p.click(f.qualcomm.logo); },
          [&](Program& p) {
-             EXPECT_TRUE(f.pinfo->isVisible());
-             EXPECT_FALSE(f.Panel13->isVisible());
+             EXPECT_TRUE(f.qualcomm.infoPanel->isVisible());
+             EXPECT_FALSE(f.qualcomm.titlePanel->isVisible());
              EXPECT_TRUE(p.ticked("ShowModelChipset1"));
          }},
-        {"DBImage2 (and back)", [&](Program& p) { p.click(f.DBImage2); },
-         [&](Program&) { EXPECT_FALSE(f.pinfo->isVisible()); }},
+        {"DBImage2 (and back)", [&](Program& p) { p.click(f.qualcomm.logo); },
+         [&](Program&) { EXPECT_FALSE(f.qualcomm.infoPanel->isVisible()); }},
         {"Image18 (alternative names)",
          [&](Program& p) {
-             for (int r = 0; r < 6 && !f.ptp->isVisible(); ++r)
-                 p.clickRow(f.DBLookupListBox3, r);
-             ASSERT_TRUE(f.ptp->isVisible()) << "no HUAWEI model with an alias";
-             p.click(f.Image18);
+             for (int r = 0; r < 6 && !f.qualcomm.aliasPanel->isVisible(); ++r)
+                 p.clickRow(f.qualcomm.modelList, r);
+             ASSERT_TRUE(f.qualcomm.aliasPanel->isVisible()) << "no HUAWEI model with an alias";
+             p.click(f.qualcomm.aliasButton);
          },
          [&](Program&) {
-             EXPECT_TRUE(smp.isVisible());
-             EXPECT_EQ(smp.heading(), "TestPoint : ");
+             EXPECT_TRUE(hintWindow.isVisible());
+             EXPECT_EQ(hintWindow.heading(), "TestPoint : ");
          }},
-        {"Image18 again", [&](Program& p) { p.click(f.Image18); },
-         [&](Program&) { EXPECT_FALSE(smp.isVisible()); }},
-        {"Panel7 (back to Mediatek)", [&](Program& p) { p.click(f.Panel7); },
+        {"Image18 again", [&](Program& p) { p.click(f.qualcomm.aliasButton); },
+         [&](Program&) { EXPECT_FALSE(hintWindow.isVisible()); }},
+        {"Panel7 (back to Mediatek)", [&](Program& p) { p.click(f.mediatekTab); },
          [&](Program&) { EXPECT_TRUE(f.mediatekPageCurrent()); }},
-        {"Image17 (version history)", [&](Program& p) { p.click(f.Image17); },
-         [&](Program&) { EXPECT_FALSE(f.RichEdit1->isVisibleTo(f.mtpnl)); }},
-        {"Image17 again", [&](Program& p) { p.click(f.Image17); },
-         [&](Program&) { EXPECT_TRUE(f.RichEdit1->isVisibleTo(f.mtpnl)); }},
+        {"Image17 (version history)", [&](Program& p) { p.click(f.versionButton); },
+         [&](Program&) { EXPECT_FALSE(f.versionHistory->isVisibleTo(f.versionPanel)); }},
+        {"Image17 again", [&](Program& p) { p.click(f.versionButton); },
+         [&](Program&) { EXPECT_TRUE(f.versionHistory->isVisibleTo(f.versionPanel)); }},
 
         // ---- Window size presets
         {"FS21", [&](Program& p) { p.item("FS21")->trigger(); },

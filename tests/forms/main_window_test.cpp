@@ -5,13 +5,13 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/TableSource.h"
 #include "forms/Form1.h"
-#include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -26,7 +26,7 @@
 #include <memory>
 
 using namespace korvane;
-using forms::TForm1;
+using forms::MainWindow;
 
 namespace {
 
@@ -34,8 +34,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         uitest::app();
-        form = std::make_unique<TForm1>();
-        hint = new forms::Tsmp(form.get());
+        form = std::make_unique<MainWindow>();
+        hint = new forms::HintWindow(form.get());
         form->setHintWindow(hint);
     }
     void TearDown() override {
@@ -52,15 +52,15 @@ protected:
     }
     // The state the staged opening leaves: tabs shown, Mediatek marked.
     void finishStartUp() {
-        form->Panel7->setTextColor(forms::clSilver);
-        form->Panel7->show();
-        form->Panel9->show();
-        form->Panel10->hide();
+        form->mediatekTab->setTextColor(forms::clSilver);
+        form->mediatekTab->show();
+        form->qualcommTab->show();
+        form->splashPanel->hide();
     }
     void click(QWidget* tab) { QTest::mouseClick(tab, Qt::LeftButton); }
 
-    std::unique_ptr<TForm1> form;
-    forms::Tsmp* hint = nullptr;
+    std::unique_ptr<MainWindow> form;
+    forms::HintWindow* hint = nullptr;
 };
 
 TEST_F(MainWindowTest, ComponentTreeHasEveryDesignerNameUnderItsParent) {
@@ -158,8 +158,8 @@ TEST_F(MainWindowTest, ComponentTreeHasEveryDesignerNameUnderItsParent) {
         EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(entry.parent));
     }
     EXPECT_EQ(form->objectName(), QStringLiteral("Form1"));
-    EXPECT_EQ(form->mtpic->objectName(), QStringLiteral("mtpic"));
-    EXPECT_EQ(form->DBText7->objectName(), QStringLiteral("DBText7"));
+    EXPECT_EQ(form->mediatek.viewer->objectName(), QStringLiteral("mtpic"));
+    EXPECT_EQ(form->qualcomm.chipsetText->objectName(), QStringLiteral("DBText7"));
 }
 
 TEST_F(MainWindowTest, WindowAndPageAreaHaveTheirDesignedPlaces) {
@@ -171,74 +171,77 @@ TEST_F(MainWindowTest, WindowAndPageAreaHaveTheirDesignedPlaces) {
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::black));
 
-    EXPECT_EQ(form->Panel2->geometry(), QRect(0, 532, 962, 50));
-    for (QWidget* page : {static_cast<QWidget*>(form->Panel1), static_cast<QWidget*>(form->Panel6),
-                          static_cast<QWidget*>(form->Panel5), static_cast<QWidget*>(form->Panel10),
-                          static_cast<QWidget*>(form->Memo1)}) {
+    EXPECT_EQ(form->bottomBar->geometry(), QRect(0, 532, 962, 50));
+    for (QWidget* page :
+         {static_cast<QWidget*>(form->mediatek.page), static_cast<QWidget*>(form->qualcomm.page),
+          static_cast<QWidget*>(form->diagramPanel), static_cast<QWidget*>(form->splashPanel),
+          static_cast<QWidget*>(form->aliasListText)}) {
         SCOPED_TRACE(page->objectName().toStdString());
         EXPECT_EQ(page->geometry(), QRect(0, 0, 962, 532));
     }
-    // Back to front: Memo1, Panel10, Panel5, Panel2, Panel6, Panel1.
-    EXPECT_LT(stackIndex(form->Memo1), stackIndex(form->Panel10));
-    EXPECT_LT(stackIndex(form->Panel10), stackIndex(form->Panel5));
-    EXPECT_LT(stackIndex(form->Panel5), stackIndex(form->Panel6));
-    EXPECT_LT(stackIndex(form->Panel6), stackIndex(form->Panel1));
+    // Back to front: aliasListText, splashPanel, diagramPanel, bottomBar, qualcommPage,
+    // mediatekPage.
+    EXPECT_LT(stackIndex(form->aliasListText), stackIndex(form->splashPanel));
+    EXPECT_LT(stackIndex(form->splashPanel), stackIndex(form->diagramPanel));
+    EXPECT_LT(stackIndex(form->diagramPanel), stackIndex(form->qualcomm.page));
+    EXPECT_LT(stackIndex(form->qualcomm.page), stackIndex(form->mediatek.page));
 
-    EXPECT_EQ(form->Panel3->geometry(), QRect(209, 0, 753, 532));
-    EXPECT_EQ(form->Panel11->geometry(), QRect(209, 0, 753, 532));
-    EXPECT_EQ(form->mtpic->size(), QSize(712, 426));
-    EXPECT_EQ(form->Image3->geometry(), QRect(0, 446, 753, 86));
-    EXPECT_EQ(form->mtpnl->geometry(), QRect(0, 0, 753, 444));
-    EXPECT_EQ(form->DBLookupListBox1->y(), 64);
-    EXPECT_EQ(form->DBLookupListBox1->rowCount(), 17);
-    EXPECT_EQ(form->Panel14->y(), form->DBLookupListBox1->geometry().bottom() + 1 + 8);
-    EXPECT_EQ(form->mtinf->x(), 753 * 25 / 100);
-    EXPECT_EQ(form->Panel7->size(), QSize(88, 33));
-    EXPECT_EQ(form->Panel9->size(), QSize(85, 33));
-    EXPECT_EQ(form->lblcap->geometry().left(), 205);
-    EXPECT_EQ(form->lblcap->width(), 660);
-    EXPECT_EQ(form->Image11->size(), QSize(20, 20));
-    EXPECT_EQ(form->psearch->size(), QSize(28, 25));
-    EXPECT_EQ(form->rpnl->geometry(), QRect(96, 2, 25, 31));
-    EXPECT_EQ(form->rpnl2->geometry(), QRect(96, 2, 25, 30));
+    EXPECT_EQ(form->mediatek.pictureArea->geometry(), QRect(209, 0, 753, 532));
+    EXPECT_EQ(form->qualcomm.pictureArea->geometry(), QRect(209, 0, 753, 532));
+    EXPECT_EQ(form->mediatek.viewer->size(), QSize(712, 426));
+    EXPECT_EQ(form->mediatek.stripPicture->geometry(), QRect(0, 446, 753, 86));
+    EXPECT_EQ(form->versionPanel->geometry(), QRect(0, 0, 753, 444));
+    EXPECT_EQ(form->mediatek.modelList->y(), 64);
+    EXPECT_EQ(form->mediatek.modelList->rowCount(), 17);
+    EXPECT_EQ(form->mediatek.modeSwitch->y(),
+              form->mediatek.modelList->geometry().bottom() + 1 + 8);
+    EXPECT_EQ(form->mediatek.infoPanel->x(), 753 * 25 / 100);
+    EXPECT_EQ(form->mediatekTab->size(), QSize(88, 33));
+    EXPECT_EQ(form->qualcommTab->size(), QSize(85, 33));
+    EXPECT_EQ(form->captionTicker->geometry().left(), 205);
+    EXPECT_EQ(form->captionTicker->width(), 660);
+    EXPECT_EQ(form->menuButton->size(), QSize(20, 20));
+    EXPECT_EQ(form->searchButtonPanel->size(), QSize(28, 25));
+    EXPECT_EQ(form->mediatek.ispCover->geometry(), QRect(96, 2, 25, 31));
+    EXPECT_EQ(form->qualcomm.ispCover->geometry(), QRect(96, 2, 25, 30));
 }
 
 TEST_F(MainWindowTest, PanelsFollowTheWindowSizeByTheirAnchors) {
     form->show();
-    const QRect list = form->DBLookupListBox1->geometry();
-    const QRect switchPanel = form->Panel14->geometry();
-    const QRect menuButton = form->Image11->geometry();
-    const QRect brand = form->DBText1->geometry();
+    const QRect list = form->mediatek.modelList->geometry();
+    const QRect switchPanel = form->mediatek.modeSwitch->geometry();
+    const QRect menuButton = form->menuButton->geometry();
+    const QRect brand = form->mediatek.brandText->geometry();
 
     form->setFixedSize(1160, 692); // 198 wider, 110 higher
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(form->Panel2->geometry(), QRect(0, 642, 1160, 50));
-    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 0, 1160, 642));
-    EXPECT_EQ(form->Panel6->geometry(), QRect(0, 0, 1160, 642));
-    EXPECT_EQ(form->Panel3->geometry(), QRect(209, 0, 951, 642));
-    EXPECT_EQ(form->mtpic->size(), QSize(712 + 198, 426 + 110));
-    EXPECT_EQ(form->Image3->geometry(), QRect(0, 556, 951, 86));
-    EXPECT_EQ(form->DBLookupListBox1->geometry(), list.adjusted(0, 0, 0, 110));
-    EXPECT_EQ(form->Panel14->geometry(), switchPanel.translated(0, 110));
-    EXPECT_EQ(form->Image11->geometry(), menuButton.translated(198, 0));
-    EXPECT_EQ(form->DBText1->geometry(), brand.translated(198, 110));
+    EXPECT_EQ(form->bottomBar->geometry(), QRect(0, 642, 1160, 50));
+    EXPECT_EQ(form->mediatek.page->geometry(), QRect(0, 0, 1160, 642));
+    EXPECT_EQ(form->qualcomm.page->geometry(), QRect(0, 0, 1160, 642));
+    EXPECT_EQ(form->mediatek.pictureArea->geometry(), QRect(209, 0, 951, 642));
+    EXPECT_EQ(form->mediatek.viewer->size(), QSize(712 + 198, 426 + 110));
+    EXPECT_EQ(form->mediatek.stripPicture->geometry(), QRect(0, 556, 951, 86));
+    EXPECT_EQ(form->mediatek.modelList->geometry(), list.adjusted(0, 0, 0, 110));
+    EXPECT_EQ(form->mediatek.modeSwitch->geometry(), switchPanel.translated(0, 110));
+    EXPECT_EQ(form->menuButton->geometry(), menuButton.translated(198, 0));
+    EXPECT_EQ(form->mediatek.brandText->geometry(), brand.translated(198, 110));
 
     // The not-found picture takes the room the version history leaves.
-    EXPECT_EQ(form->Image1->geometry(), QRect(0, 444, 951, 112));
-    form->mtpnl->hide();
-    EXPECT_EQ(form->Image1->geometry(), QRect(0, 0, 951, 556));
-    EXPECT_EQ(form->Image8->geometry(), QRect(0, 0, 951, 556));
-    form->Panel5->show();
-    EXPECT_EQ(form->Panel5->geometry(), QRect(0, 0, 1160, 642));
-    EXPECT_EQ(form->Image15->geometry(), QRect(0, 0, 1160, 642));
+    EXPECT_EQ(form->mediatek.notFoundPicture->geometry(), QRect(0, 444, 951, 112));
+    form->versionPanel->hide();
+    EXPECT_EQ(form->mediatek.notFoundPicture->geometry(), QRect(0, 0, 951, 556));
+    EXPECT_EQ(form->qualcomm.notFoundPicture->geometry(), QRect(0, 0, 951, 556));
+    form->diagramPanel->show();
+    EXPECT_EQ(form->diagramPanel->geometry(), QRect(0, 0, 1160, 642));
+    EXPECT_EQ(form->aboutDiagram->geometry(), QRect(0, 0, 1160, 642));
 
     // A place given by code is kept as the new design place.
-    form->Panel14->move(form->Panel14->x(), 400);
+    form->mediatek.modeSwitch->move(form->mediatek.modeSwitch->x(), 400);
     form->setFixedSize(962, 582);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Panel14->y(), 290);
-    EXPECT_EQ(form->Panel3->geometry(), QRect(209, 0, 753, 532));
+    EXPECT_EQ(form->mediatek.modeSwitch->y(), 290);
+    EXPECT_EQ(form->mediatek.pictureArea->geometry(), QRect(209, 0, 753, 532));
 }
 
 TEST_F(MainWindowTest, ComponentsStartInTheirDesignState) {
@@ -283,35 +286,35 @@ TEST_F(MainWindowTest, ComponentsStartInTheirDesignState) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(qobject_cast<QLabel*>(widget(c.name))->text(), QLatin1String(c.text));
     }
-    EXPECT_EQ(form->rtp->text(), QStringLiteral("Testpoint"));
-    EXPECT_EQ(form->risp->text(), QStringLiteral("ISP Pinouts"));
-    EXPECT_EQ(form->rqisp->text(), QStringLiteral(" ISP Pinouts"));
-    EXPECT_TRUE(form->rtp->isChecked());
-    EXPECT_TRUE(form->redl->isChecked());
-    EXPECT_FALSE(form->risp->isChecked());
-    EXPECT_FALSE(form->Panel14->isEnabled());
-    EXPECT_FALSE(form->Panel15->isEnabled());
-    EXPECT_EQ(form->Panel7->textColor(), forms::clGray);
-    EXPECT_EQ(form->Panel9->textColor(), forms::clGray);
+    EXPECT_EQ(form->mediatek.tpRadio->text(), QStringLiteral("Testpoint"));
+    EXPECT_EQ(form->mediatek.ispRadio->text(), QStringLiteral("ISP Pinouts"));
+    EXPECT_EQ(form->qualcomm.ispRadio->text(), QStringLiteral(" ISP Pinouts"));
+    EXPECT_TRUE(form->mediatek.tpRadio->isChecked());
+    EXPECT_TRUE(form->qualcomm.tpRadio->isChecked());
+    EXPECT_FALSE(form->mediatek.ispRadio->isChecked());
+    EXPECT_FALSE(form->mediatek.modeSwitch->isEnabled());
+    EXPECT_FALSE(form->qualcomm.modeSwitch->isEnabled());
+    EXPECT_EQ(form->mediatekTab->textColor(), forms::clGray);
+    EXPECT_EQ(form->qualcommTab->textColor(), forms::clGray);
     EXPECT_EQ(
-        form->Panel9->toolTip(),
+        form->qualcommTab->toolTip(),
         QStringLiteral("Qualcomm Snapdragon / Exynos / Hisilicon/Kirin / Unisoc and more .. "));
-    EXPECT_EQ(form->Image11->toolTip(), QStringLiteral("About !"));
-    EXPECT_EQ(form->Image17->toolTip(), QStringLiteral("Version History "));
-    EXPECT_EQ(form->Image19->toolTip(), QStringLiteral("Model alias  "));
-    EXPECT_EQ(form->Image18->toolTip(), QStringLiteral("Alternative Name(s) "));
-    EXPECT_EQ(form->DBLookupComboBox1->dropDownRows(), 9);
-    EXPECT_EQ(form->DBLookupComboBox1->listSource(), form->datasets->DataSource7);
-    EXPECT_EQ(form->DBLookupComboBox3->listSource(), form->datasets->DataSource8);
-    EXPECT_EQ(form->DBLookupListBox1->listSource(), form->datasets->DataSourceQ1);
-    EXPECT_EQ(form->DBLookupListBox3->listSource(), form->datasets->DataSourceQ3);
-    EXPECT_EQ(form->DBLookupListBox1->textColor(), forms::clLime);
-    EXPECT_EQ(form->DBLookupListBox3->textColor(), forms::clAqua);
-    EXPECT_EQ(form->qpic->background(), forms::clBtnFace);
-    EXPECT_EQ(form->mtpic->background(), QColor(Qt::black));
-    EXPECT_EQ(form->mtpic->popupMenu(), form->PopupMenu3);
-    EXPECT_EQ(form->qpic->popupMenu(), form->PopupMenu3);
-    EXPECT_TRUE(form->TickerStartPending);
+    EXPECT_EQ(form->menuButton->toolTip(), QStringLiteral("About !"));
+    EXPECT_EQ(form->versionButton->toolTip(), QStringLiteral("Version History "));
+    EXPECT_EQ(form->mediatek.aliasButton->toolTip(), QStringLiteral("Model alias  "));
+    EXPECT_EQ(form->qualcomm.aliasButton->toolTip(), QStringLiteral("Alternative Name(s) "));
+    EXPECT_EQ(form->mediatek.brandBox->dropDownRows(), 9);
+    EXPECT_EQ(form->mediatek.brandBox->listSource(), form->datasets->mediatekBrandSource);
+    EXPECT_EQ(form->qualcomm.brandBox->listSource(), form->datasets->qualcommBrandSource);
+    EXPECT_EQ(form->mediatek.modelList->listSource(), form->datasets->mediatekModelSource);
+    EXPECT_EQ(form->qualcomm.modelList->listSource(), form->datasets->qualcommModelSource);
+    EXPECT_EQ(form->mediatek.modelList->textColor(), forms::clLime);
+    EXPECT_EQ(form->qualcomm.modelList->textColor(), forms::clAqua);
+    EXPECT_EQ(form->qualcomm.viewer->background(), forms::clBtnFace);
+    EXPECT_EQ(form->mediatek.viewer->background(), QColor(Qt::black));
+    EXPECT_EQ(form->mediatek.viewer->popupMenu(), form->viewerMenu);
+    EXPECT_EQ(form->qualcomm.viewer->popupMenu(), form->viewerMenu);
+    EXPECT_TRUE(form->tickerStartPending);
     EXPECT_EQ(form->ticker.width(), 100);
     EXPECT_EQ(form->ticker.length(), 152);
 }
@@ -351,7 +354,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsStatesAndNames) {
     constexpr auto I = ItemRow::Item;
     constexpr auto S = ItemRow::Separator;
     constexpr auto M = ItemRow::Submenu;
-    expectMenu(form->PopupMenu1,
+    expectMenu(form->mainMenu,
                {
                    {"About1", "&About", I, true, false, false},
                    {"N2", "----------", I, true, false, false},
@@ -368,8 +371,8 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsStatesAndNames) {
                                      {"SearchButton1", "&Search Button", I, false, true, false},
                                      {"animate", "&Blink TP/EDL Point(s)", I, true, true, true},
                                  });
-    expectMenu(form->PopupMenu2, {{"MenuItem1", "Exit", I, true, false, false}});
-    expectMenu(form->PopupMenu3,
+    expectMenu(form->trayMenu, {{"MenuItem1", "Exit", I, true, false, false}});
+    expectMenu(form->viewerMenu,
                {
                    {"Savepicture1", "&Save as Bitmap", I, true, false, false},
                    {"N5", "", S, true, false, false},
@@ -391,7 +394,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsStatesAndNames) {
                                          {"Default1", "&Default", I, true, false, false},
                                          {"", "", I, true, false, false},
                                      });
-    EXPECT_EQ(form->WindowSizeMenu->defaultAction(), form->Default1);
+    EXPECT_EQ(form->WindowSizeMenu->defaultAction(), form->defaultSizeItem);
     EXPECT_TRUE(form->FlashToolsMenu->isEmpty());
 }
 
@@ -402,11 +405,16 @@ TEST_F(MainWindowTest, TimersAreStoppedWithTheirIntervals) {
         int interval;
         bool singleShot;
     } timers[] = {
-        {form->Timer1, "Timer1", 100, true},  {form->Timer2, "Timer2", 100, false},
-        {form->Timer3, "Timer3", 200, false}, {form->tm1, "tm1", 10, true},
-        {form->tm2, "tm2", 10, true},         {form->tm3, "tm3", 10, true},
-        {form->tm4, "tm4", 10, true},         {form->tm5, "tm5", 10, true},
-        {form->tmtbl6, "tmtbl6", 10, true},   {form->tmq3, "tmq3", 10, true},
+        {form->openingTimer, "Timer1", 100, true},
+        {form->blinkTimer, "Timer2", 100, false},
+        {form->tickerTimer, "Timer3", 200, false},
+        {form->pictureTableIspTimer, "tm1", 10, true},
+        {form->mediatekModelsIspTimer, "tm2", 10, true},
+        {form->condorIspTimer, "tm3", 10, true},
+        {form->oppoIspTimer, "tm4", 10, true},
+        {form->mediatekHuaweiIspTimer, "tm5", 10, true},
+        {form->qualcommPictureTableIspTimer, "tmtbl6", 10, true},
+        {form->qualcommModelsIspTimer, "tmq3", 10, true},
     };
     for (const auto& t : timers) {
         SCOPED_TRACE(t.name);
@@ -430,24 +438,25 @@ TEST_F(MainWindowTest, TabClicksMoveBothPageMarkersAndThePageInFront) {
         const char* hintMarker;
         QWidget* front;
     } steps[] = {
-        {form->Panel9, forms::clGray, forms::clSilver, "QLM TP", form->Panel6},
-        {form->Panel9, forms::clGray, forms::clSilver, "QLM TP", form->Panel6},
-        {form->Panel7, forms::clSilver, forms::clGray, "MTK TP", form->Panel1},
-        {form->Panel7, forms::clSilver, forms::clGray, "MTK TP", form->Panel1},
-        {form->Panel9, forms::clGray, forms::clSilver, "QLM TP", form->Panel6},
+        {form->qualcommTab, forms::clGray, forms::clSilver, "QLM TP", form->qualcomm.page},
+        {form->qualcommTab, forms::clGray, forms::clSilver, "QLM TP", form->qualcomm.page},
+        {form->mediatekTab, forms::clSilver, forms::clGray, "MTK TP", form->mediatek.page},
+        {form->mediatekTab, forms::clSilver, forms::clGray, "MTK TP", form->mediatek.page},
+        {form->qualcommTab, forms::clGray, forms::clSilver, "QLM TP", form->qualcomm.page},
     };
     for (const auto& step : steps) {
         click(step.tab);
         SCOPED_TRACE(step.tab->objectName().toStdString());
-        EXPECT_EQ(form->Panel7->textColor(), step.panel7);
-        EXPECT_EQ(form->Panel9->textColor(), step.panel9);
+        EXPECT_EQ(form->mediatekTab->textColor(), step.panel7);
+        EXPECT_EQ(form->qualcommTab->textColor(), step.panel9);
         EXPECT_EQ(hint->hint(), QLatin1String(step.hintMarker));
-        EXPECT_EQ(form->mediatekPageCurrent(), step.front == form->Panel1);
-        EXPECT_EQ(form->qualcommPageCurrent(), step.front == form->Panel6);
-        QWidget* other = step.front == form->Panel1 ? form->Panel6 : form->Panel1;
+        EXPECT_EQ(form->mediatekPageCurrent(), step.front == form->mediatek.page);
+        EXPECT_EQ(form->qualcommPageCurrent(), step.front == form->qualcomm.page);
+        QWidget* other =
+            step.front == form->mediatek.page ? form->qualcomm.page : form->mediatek.page;
         EXPECT_GT(stackIndex(step.front), stackIndex(other));
-        EXPECT_FALSE(form->Panel1->isHidden());
-        EXPECT_FALSE(form->Panel6->isHidden());
+        EXPECT_FALSE(form->mediatek.page->isHidden());
+        EXPECT_FALSE(form->qualcomm.page->isHidden());
         EXPECT_EQ(form->childAt(600, 200) == step.front ||
                       step.front->isAncestorOf(form->childAt(600, 200)),
                   true);
@@ -457,20 +466,20 @@ TEST_F(MainWindowTest, TabClicksMoveBothPageMarkersAndThePageInFront) {
 TEST_F(MainWindowTest, FirstTabClickStartsTheTickerAndEnablesTheSearchItemOnce) {
     form->show();
     finishStartUp();
-    EXPECT_FALSE(form->Timer3->isActive());
-    EXPECT_FALSE(form->SearchButton1->isEnabled());
+    EXPECT_FALSE(form->tickerTimer->isActive());
+    EXPECT_FALSE(form->searchButtonItem->isEnabled());
 
-    click(form->Panel7); // the tab of the page already shown counts too
-    EXPECT_TRUE(form->Timer3->isActive());
-    EXPECT_TRUE(form->SearchButton1->isEnabled());
-    EXPECT_FALSE(form->TickerStartPending);
+    click(form->mediatekTab); // the tab of the page already shown counts too
+    EXPECT_TRUE(form->tickerTimer->isActive());
+    EXPECT_TRUE(form->searchButtonItem->isEnabled());
+    EXPECT_FALSE(form->tickerStartPending);
 
     // The user pauses the ticker; later tab clicks leave it paused.
-    form->Timer3->stop();
-    click(form->Panel9);
-    click(form->Panel7);
-    EXPECT_FALSE(form->Timer3->isActive());
-    EXPECT_TRUE(form->SearchButton1->isEnabled());
+    form->tickerTimer->stop();
+    click(form->qualcommTab);
+    click(form->mediatekTab);
+    EXPECT_FALSE(form->tickerTimer->isActive());
+    EXPECT_TRUE(form->searchButtonItem->isEnabled());
 }
 
 TEST_F(MainWindowTest, TabClickClosesTheHintWindowAndLeavesTheAboutPanelBehind) {
@@ -478,18 +487,18 @@ TEST_F(MainWindowTest, TabClickClosesTheHintWindowAndLeavesTheAboutPanelBehind) 
     finishStartUp();
     hint->show();
     ASSERT_TRUE(hint->isVisible());
-    form->Panel5->show();
-    form->Panel5->raise();
+    form->diagramPanel->show();
+    form->diagramPanel->raise();
 
-    click(form->Panel9);
+    click(form->qualcommTab);
     EXPECT_FALSE(hint->isVisible());
-    EXPECT_FALSE(form->Panel5->isHidden()); // still there, behind the page
-    EXPECT_GT(stackIndex(form->Panel6), stackIndex(form->Panel5));
+    EXPECT_FALSE(form->diagramPanel->isHidden()); // still there, behind the page
+    EXPECT_GT(stackIndex(form->qualcomm.page), stackIndex(form->diagramPanel));
 
-    form->Panel5->raise();
-    click(form->Panel7);
-    EXPECT_FALSE(form->Panel5->isHidden());
-    EXPECT_GT(stackIndex(form->Panel1), stackIndex(form->Panel5));
+    form->diagramPanel->raise();
+    click(form->mediatekTab);
+    EXPECT_FALSE(form->diagramPanel->isHidden());
+    EXPECT_GT(stackIndex(form->mediatek.page), stackIndex(form->diagramPanel));
 }
 
 TEST_F(MainWindowTest, TabClickRerunsTheQualcommBrandChoiceOnlyWhileAsusIsShown) {
@@ -500,10 +509,10 @@ TEST_F(MainWindowTest, TabClickRerunsTheQualcommBrandChoiceOnlyWhileAsusIsShown)
     db::setDefaultTableProvider(&provider);
     form->show();
     finishStartUp();
-    form->datasets->Query5->open();
+    form->datasets->qualcommBrands->open();
 
     QList<QObject*> senders;
-    form->qualcommBrandClick = [&](QObject* sender) { senders << sender; };
+    form->qualcommBrandPicked = [&](QObject* sender) { senders << sender; };
 
     const struct {
         qint64 key;
@@ -512,13 +521,13 @@ TEST_F(MainWindowTest, TabClickRerunsTheQualcommBrandChoiceOnlyWhileAsusIsShown)
     } cases[] = {{10, "ASUS", true}, {20, "ASUSTEK", false}, {30, "LG", false}, {99, "", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        form->DBLookupComboBox3->setKeyValue(db::Value(c.key));
-        ASSERT_EQ(form->DBLookupComboBox3->text(), QLatin1String(c.shown));
+        form->qualcomm.brandBox->setKeyValue(db::Value(c.key));
+        ASSERT_EQ(form->qualcomm.brandBox->text(), QLatin1String(c.shown));
         senders.clear();
-        click(form->Panel7);
-        click(form->Panel9);
+        click(form->mediatekTab);
+        click(form->qualcommTab);
         if (c.reruns)
-            EXPECT_EQ(senders, (QList<QObject*>{form->Panel7, form->Panel9}));
+            EXPECT_EQ(senders, (QList<QObject*>{form->mediatekTab, form->qualcommTab}));
         else
             EXPECT_TRUE(senders.isEmpty());
     }
@@ -529,8 +538,8 @@ TEST_F(MainWindowTest, ActivationLeavesNoControlWithTheFocus) {
     finishStartUp();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->DBLookupListBox1->setFocus();
-    ASSERT_TRUE(form->DBLookupListBox1->hasFocus());
+    form->mediatek.modelList->setFocus();
+    ASSERT_TRUE(form->mediatek.modelList->hasFocus());
 
     hint->show();
     hint->activateWindow();

@@ -126,7 +126,7 @@ protected:
 };
 
 TEST_F(RealWindowXvfb, TitleBarShowsTheCaptionAndNothingMore) {
-    const forms::TForm1& f = program->form();
+    const forms::MainWindow& f = program->form();
     EXPECT_EQ(property(xid(f), "_NET_WM_NAME", atom("UTF8_STRING")), QByteArray("Korvane 1.5.1  "));
     EXPECT_EQ(property(xid(f), "WM_NAME", XCB_ATOM_ANY), QByteArray("Korvane 1.5.1  "));
 }
@@ -134,14 +134,14 @@ TEST_F(RealWindowXvfb, TitleBarShowsTheCaptionAndNothingMore) {
 TEST_F(RealWindowXvfb, HintWindowGoesUnderTheMainWindowWhenThatIsActivated) {
     if (!windowManagerRuns())
         GTEST_SKIP() << "needs a window manager";
-    forms::TForm1& f = program->form();
-    forms::Tsmp& smp = program->hint();
-    smp.move(f.frameGeometry().topLeft() + QPoint(100, 100));
-    smp.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&smp));
+    forms::MainWindow& f = program->form();
+    forms::HintWindow& hintWindow = program->hint();
+    hintWindow.move(f.frameGeometry().topLeft() + QPoint(100, 100));
+    hintWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hintWindow));
     // Neither transient for the main window nor kept above it.
-    EXPECT_TRUE(property(xid(smp), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW).isEmpty());
-    const QList<quint32> states = words(property(xid(smp), "_NET_WM_STATE", XCB_ATOM_ATOM));
+    EXPECT_TRUE(property(xid(hintWindow), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW).isEmpty());
+    const QList<quint32> states = words(property(xid(hintWindow), "_NET_WM_STATE", XCB_ATOM_ATOM));
     EXPECT_FALSE(states.contains(atom("_NET_WM_STATE_ABOVE")));
     // No taskbar entry of its own.
     EXPECT_TRUE(states.contains(atom("_NET_WM_STATE_SKIP_TASKBAR")));
@@ -150,26 +150,26 @@ TEST_F(RealWindowXvfb, HintWindowGoesUnderTheMainWindowWhenThatIsActivated) {
         const QList<quint32> stack =
             words(property(root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW));
         const qsizetype main = stack.indexOf(xid(f));
-        const qsizetype hint = stack.indexOf(xid(smp));
+        const qsizetype hint = stack.indexOf(xid(hintWindow));
         if (main < 0 || hint < 0)
             return 0;
         return hint > main ? 1 : -1;
     };
-    smp.raise();
-    smp.activateWindow();
+    hintWindow.raise();
+    hintWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove() == 1; }, 3000));
     // What a click on the main window does: the window manager raises it.
     f.raise();
     f.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove() == -1; }, 3000))
         << "the hint window stays above the main window";
-    EXPECT_TRUE(smp.isVisible());
+    EXPECT_TRUE(hintWindow.isVisible());
 }
 
 TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
     if (!windowManagerRuns())
         GTEST_SKIP() << "needs a window manager";
-    forms::TForm1& f = program->form();
+    forms::MainWindow& f = program->form();
     const QRect frame = f.windowHandle()->frameGeometry();
     ASSERT_GT(frame.width(), f.width()) << "no frame drawn";
     const QRect work = f.screen()->availableGeometry();
@@ -177,9 +177,10 @@ TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
     EXPECT_LE(offCentre.manhattanLength(), 2)
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 
-    f.Magnifier1->trigger();
-    QTest::mouseClick(f.qpic->isVisible() ? f.qpic : f.mtpic, Qt::LeftButton);
-    forms::Formloup& loupe = program->loupe();
+    f.magnifierItem->trigger();
+    QTest::mouseClick(f.qualcomm.viewer->isVisible() ? f.qualcomm.viewer : f.mediatek.viewer,
+                      Qt::LeftButton);
+    forms::MagnifierWindow& loupe = program->loupe();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
     QTest::qWait(200);
     EXPECT_EQ(onScreen(loupe), QPoint(frame.left() + frame.width() + 20, frame.top()));
@@ -189,13 +190,13 @@ TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
 TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
     if (!windowManagerRuns())
         GTEST_SKIP() << "needs a window manager";
-    forms::TForm1& f = program->form();
+    forms::MainWindow& f = program->form();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     // A still window: no blinking, no ticker.
-    if (f.Animation1->isChecked())
-        f.Animation1->trigger();
-    f.Timer2->stop();
+    if (f.viewerBlinkItem->isChecked())
+        f.viewerBlinkItem->trigger();
+    f.blinkTimer->stop();
     QTest::qWait(200);
     const QRect frame = f.windowHandle()->frameGeometry();
     QScreen* screen = f.screen();
@@ -209,14 +210,14 @@ TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
         edit->setText(dir.filePath(QStringLiteral("shot")));
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    QMenu* menu = f.PopupMenu3;
-    menu->popup(f.mtpic->mapToGlobal(QPoint(30, 30)));
+    QMenu* menu = f.viewerMenu;
+    menu->popup(f.mediatek.viewer->mapToGlobal(QPoint(30, 30)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     QTest::qWait(200);
     const QRect menuRect = menu->frameGeometry().translated(-frame.topLeft());
     // Chosen by keyboard: the menu hides itself and triggers the item, with no
     // event in between.
-    menu->setActiveAction(f.Savepicture1);
+    menu->setActiveAction(f.savePictureItem);
     QTest::keyClick(menu, Qt::Key_Return);
     const QImage saved =
         QImage(dir.filePath(QStringLiteral("shot.bmp"))).convertToFormat(QImage::Format_RGB32);

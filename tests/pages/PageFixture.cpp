@@ -1,12 +1,14 @@
 #include "PageFixture.h"
 
 #include "app/ErrorBoundary.h"
+#include "forms/Form1.h"
 #include "forms/Smp.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/EventGuard.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
+#include <QTextEdit>
 
 namespace korvane::test {
 
@@ -110,19 +113,6 @@ std::shared_ptr<db::MemoryTable> modelTable(const QString& name,
     return std::make_shared<db::MemoryTable>(name, fields, std::move(rows), blobs.take());
 }
 
-template <class T> T* make(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QPoint at) {
-    auto* l = make<QLabel>(parent, name);
-    l->setText(caption);
-    l->move(at);
-    return l;
-}
-
 } // namespace
 
 QApplication& app() {
@@ -206,8 +196,10 @@ CatalogueSpec bulkCatalogue(int models, QSize pictureSize) {
     return s;
 }
 
-PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect) {
-    app();
+PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
+    : form((app(), std::make_unique<forms::MainWindow>())), datasets(form->datasets),
+      hintWindow(std::make_unique<forms::HintWindow>(form.get())), mediatek(form->mediatek),
+      qualcomm(form->qualcomm) {
     activate();
 
     BlobStore blobs(recipe.pictureSize, recipe.noisyPictures);
@@ -215,20 +207,26 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect) 
     tables.add("dvc3", brandTable("mem/dvc3.db", "Logo", recipe.qualcommBrands, blobs));
     tables.add("dev_pin", modelTable("mem/dev_pin.db", recipe.mediatekModels, blobs));
     tables.add("dvc3_p", modelTable("mem/dvc3_p.db", recipe.qualcommModels, blobs));
-    datasets = std::make_unique<catalogue::CatalogueDatasets>();
     for (db::Dataset* ds : datasets->all())
         ds->setTableProvider(&tables);
-
-    buildWindow();
+    form->setHintWindow(hintWindow.get());
 
     catalogue::PictureComponents<db::Dataset> pc;
     auto& d = *datasets;
-    pc.Table2 = d.Table2, pc.Query1 = d.Query1, pc.Qcon = d.Qcon, pc.Qopp = d.Qopp;
-    pc.Qmthua = d.Qmthua, pc.Table6 = d.Table6, pc.Query3 = d.Query3, pc.Qhua = d.Qhua;
-    pc.Qmi = d.Qmi, pc.Qlg = d.Qlg, pc.Qse = d.Qse, pc.Qviv = d.Qviv;
-    pc.mtpic = mtpic, pc.qpic = qpic, pc.risp = risp, pc.rqisp = rqisp;
-    pc.tm1 = tm1, pc.tm2 = tm2, pc.tm3 = tm3, pc.tm4 = tm4, pc.tm5 = tm5, pc.tmtbl6 = tmtbl6;
-    pc.tmq3 = tmq3;
+    pc.mediatekPictureTable = d.mediatekPictureTable, pc.mediatekModels = d.mediatekModels,
+    pc.condorModels = d.condorModels, pc.oppoModels = d.oppoModels;
+    pc.mediatekHuaweiModels = d.mediatekHuaweiModels,
+    pc.qualcommPictureTable = d.qualcommPictureTable, pc.qualcommModels = d.qualcommModels,
+    pc.qualcommHuaweiModels = d.qualcommHuaweiModels;
+    pc.xiaomiModels = d.xiaomiModels, pc.lgModels = d.lgModels, pc.sonyModels = d.sonyModels,
+    pc.vivoModels = d.vivoModels;
+    pc.mediatek = mediatek, pc.qualcomm = qualcomm;
+    pc.pictureTableIspTimer = form->pictureTableIspTimer;
+    pc.mediatekModelsIspTimer = form->mediatekModelsIspTimer;
+    pc.condorIspTimer = form->condorIspTimer, pc.oppoIspTimer = form->oppoIspTimer;
+    pc.mediatekHuaweiIspTimer = form->mediatekHuaweiIspTimer;
+    pc.qualcommPictureTableIspTimer = form->qualcommPictureTableIspTimer;
+    pc.qualcommModelsIspTimer = form->qualcommModelsIspTimer;
     loaders = std::make_unique<catalogue::PictureLoaders>(pc, catalogue::SyncBlink{});
     loaders->wire([this](const std::function<void()>& body) { app::guard(form.get(), body); });
 
@@ -241,46 +239,41 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect) 
     };
 
     pages::MediatekComponents m;
-    m.Form1 = form.get();
-    m.datasets = datasets.get();
-    m.DBLookupComboBox1 = DBLookupComboBox1, m.DBLookupListBox1 = DBLookupListBox1;
-    m.DBText1 = DBText1, m.DBText2 = DBText2, m.DBText9 = DBText9, m.DBText10 = DBText10;
-    m.Mlogo = Mlogo, m.Image16 = Image16, m.Label25 = Label25, m.Label26 = Label26;
-    m.mtpnl = mtpnl, m.pver = pver, m.mtinf = mtinf, m.mptp = mptp;
-    m.Panel14 = Panel14, m.rtp = rtp, m.risp = risp, m.rpnl = rpnl;
-    m.Label6 = Label6, m.Label15 = Label15, m.mtpic = mtpic, m.smp = smp.get();
-    m.Query1AfterScroll = runLoader("Query1AfterScroll");
-    m.QconAfterScroll = runLoader("QconAfterScroll");
+    m.mainWindow = form.get();
+    m.datasets = datasets;
+    m.mediatek = mediatek;
+    m.makerPicture = form->makerPicture;
+    m.versionPanel = form->versionPanel, m.versionButtonPanel = form->versionButtonPanel;
+    m.hintWindow = hintWindow.get();
+    m.showMediatekModel = runLoader("Query1AfterScroll");
+    m.showCondorModel = runLoader("QconAfterScroll");
     m.processMessages = pm;
     m.reselect = reselect;
-    mediatek = std::make_unique<pages::MediatekPage>(m);
-    pages::connectMediatekPage(*mediatek);
+    mediatekPage = std::make_unique<pages::MediatekPage>(m);
+    pages::connectMediatekPage(*mediatekPage);
 
     pages::QualcommComponents q;
-    q.Form1 = form.get();
-    q.datasets = datasets.get();
-    q.DBLookupComboBox3 = DBLookupComboBox3, q.DBLookupListBox3 = DBLookupListBox3;
-    q.DBText5 = DBText5, q.DBText6 = DBText6, q.DBText7 = DBText7, q.DBText8 = DBText8;
-    q.ptp = ptp, q.Panel15 = Panel15, q.redl = redl, q.rqisp = rqisp, q.rpnl2 = rpnl2;
-    q.Label20 = Label20, q.Label21 = Label21, q.qpic = qpic, q.smp = smp.get();
-    q.Query3AfterScroll = runLoader("Query3AfterScroll");
-    q.QlgAfterScroll = runLoader("QlgAfterScroll");
-    q.QseAfterScroll = runLoader("QseAfterScroll");
+    q.mainWindow = form.get();
+    q.datasets = datasets;
+    q.qualcomm = qualcomm;
+    q.hintWindow = hintWindow.get();
+    q.showQualcommModel = runLoader("Query3AfterScroll");
+    q.showLgModel = runLoader("QlgAfterScroll");
+    q.showSonyModel = runLoader("QseAfterScroll");
     q.processMessages = pm;
     q.reselect = reselect;
-    qualcomm = std::make_unique<pages::QualcommPage>(q);
-    pages::connectQualcommPage(*qualcomm);
+    qualcommPage = std::make_unique<pages::QualcommPage>(q);
+    pages::connectQualcommPage(*qualcommPage);
 
     tools::ModelInfoComponents i;
-    i.Form1 = form.get();
-    i.smp = {smp.get(), [this](const QString& t) { smp->setLabelText(t); }};
-    i.DBText10 = DBText10, i.DBText8 = DBText8, i.RichEdit1 = RichEdit1, i.Image4 = Image4;
-    i.pinfo = pinfo, i.Panel13 = Panel13, i.DBText5 = DBText5, i.DBText6 = DBText6;
-    i.mtinf = mtinf, i.Panel12 = Panel12, i.DBText1 = DBText1, i.DBText2 = DBText2;
-    i.ShowModelChipset1 = ShowModelChipset1;
+    i.mainWindow = form.get();
+    i.hintWindow = {hintWindow.get(), [this](const QString& t) { hintWindow->setLabelText(t); }};
+    i.mediatek = mediatek, i.qualcomm = qualcomm;
+    i.versionHistory = form->versionHistory, i.versionTitle = form->versionTitle;
+    i.showModelChipsetItem = form->showModelChipsetItem;
     info = std::make_unique<tools::ModelInfo>(i);
-    tools::connectModelInfo<ui::DbImage, ui::DbImage>(*info, nullptr, nullptr, nullptr, DBImage2,
-                                                      Mlogo, ShowModelChipset1);
+    tools::connectModelInfo<ui::DbImage, ui::DbImage>(
+        *info, nullptr, nullptr, nullptr, qualcomm.logo, mediatek.logo, form->showModelChipsetItem);
 
     form->show();
     openCatalogue();
@@ -290,144 +283,28 @@ PageFixture::~PageFixture() {
     ui::setEventErrorHandler({});
     app::setErrorReporter({});
     // Controls let go of the datasets before these go.
-    qualcomm.reset();
-    mediatek.reset();
+    qualcommPage.reset();
+    mediatekPage.reset();
     info.reset();
     loaders.reset();
-    smp.reset();
+    hintWindow.reset();
     form.reset();
-}
-
-void PageFixture::buildWindow() {
-    form = std::make_unique<QWidget>();
-    form->setObjectName("Form1");
-    form->resize(962, 582);
-    auto& d = *datasets;
-
-    // Mediatek page.
-    DBLookupComboBox1 = make<ui::LookupComboBox>(form.get(), "DBLookupComboBox1");
-    DBLookupComboBox1->setGeometry(0, 0, 150, 24);
-    DBLookupComboBox1->setKeyField("Num_D");
-    DBLookupComboBox1->setListField("Nom_D");
-    DBLookupComboBox1->setListSource(d.DataSource7);
-    DBLookupListBox1 = make<ui::LookupListBox>(form.get(), "DBLookupListBox1");
-    DBLookupListBox1->setGeometry(0, 64, 150, 300);
-    DBLookupListBox1->setKeyField("Num_D");
-    DBLookupListBox1->setListField("Model");
-    DBLookupListBox1->setTextColor(pages::kTpLime);
-    DBLookupListBox1->setListSource(d.DataSourceQ1);
-    Image16 = make<QWidget>(form.get(), "Image16");
-    Mlogo = make<ui::DbImage>(form.get(), "Mlogo");
-    Mlogo->setDataField("Pic");
-    Mlogo->hide();
-    Panel14 = make<QWidget>(form.get(), "Panel14");
-    Panel14->setGeometry(0, 380, 150, 60);
-    rtp = new ui::RadioButton("Testpoint", Panel14);
-    rtp->setObjectName("rtp");
-    rtp->setGeometry(4, 4, 90, 20);
-    rtp->setChecked(true);
-    risp = new ui::RadioButton("ISP Pinouts", Panel14);
-    risp->setObjectName("risp");
-    risp->setGeometry(4, 28, 90, 20);
-    rpnl = make<QWidget>(Panel14, "rpnl");
-    rpnl->setGeometry(96, 0, 25, 31);
-    rpnl->hide();
-    Panel14->setEnabled(false);
-    auto* Panel3 = make<QWidget>(form.get(), "Panel3");
-    Panel3->setGeometry(200, 0, 753, 582);
-    mtpic = make<ui::PictureViewer>(Panel3, "mtpic");
-    mtpic->setGeometry(0, 0, 712, 426);
-    DBText1 = make<ui::DbText>(Panel3, "DBText1");
-    DBText1->setDataField("Nom_D");
-    DBText1->setDataSource(d.DataSourceQ1);
-    DBText2 = make<ui::DbText>(Panel3, "DBText2");
-    Panel12 = make<QWidget>(Panel3, "Panel12");
-    Label6 = label(Panel12, "Label6", "Mediatek", {40, 2});
-    Label15 = label(Panel12, "Label15", "TP", {112, 2});
-    mtinf = make<QWidget>(Panel3, "mtinf");
-    DBText10 = make<ui::DbText>(mtinf, "DBText10");
-    DBText10->setDataField("Fullname");
-    DBText10->setDataSource(d.DataSourceQ1);
-    DBText9 = make<ui::DbText>(mtinf, "DBText9");
-    DBText9->setDataField("Chipset");
-    DBText9->setDataSource(d.DataSourceQ1);
-    Label26 = label(mtinf, "Label26", "Model   :", {0, 0});
-    Label25 = label(mtinf, "Label25", "Chipset :", {0, 20});
-    Label26->hide();
-    Label25->hide();
-    mtpnl = make<QWidget>(Panel3, "mtpnl");
-    Image4 = make<QWidget>(mtpnl, "Image4");
-    RichEdit1 = make<QWidget>(mtpnl, "RichEdit1");
-    pver = make<QWidget>(Panel3, "pver");
-    mptp = make<QWidget>(Panel3, "mptp");
-    mptp->hide();
-
-    // Qualcomm page.
-    DBLookupComboBox3 = make<ui::LookupComboBox>(form.get(), "DBLookupComboBox3");
-    DBLookupComboBox3->setKeyField("Num_D");
-    DBLookupComboBox3->setListField("Nom_D");
-    DBLookupComboBox3->setListSource(d.DataSource8);
-    DBLookupListBox3 = make<ui::LookupListBox>(form.get(), "DBLookupListBox3");
-    DBLookupListBox3->setGeometry(0, 64, 150, 300);
-    DBLookupListBox3->setKeyField("Num_D");
-    DBLookupListBox3->setListField("Model");
-    DBLookupListBox3->setTextColor(pages::kTpAqua);
-    DBLookupListBox3->setListSource(d.DataSourceQ3);
-    DBImage2 = make<ui::DbImage>(form.get(), "DBImage2");
-    DBImage2->setDataField("Logo");
-    DBImage2->setDataSource(d.DataSource8);
-    Panel15 = make<QWidget>(form.get(), "Panel15");
-    Panel15->setGeometry(0, 380, 150, 60);
-    redl = new ui::RadioButton("Testpoint", Panel15);
-    redl->setObjectName("redl");
-    redl->setGeometry(4, 4, 90, 20);
-    redl->setChecked(true);
-    rqisp = new ui::RadioButton(" ISP Pinouts", Panel15);
-    rqisp->setObjectName("rqisp");
-    rqisp->setGeometry(4, 28, 90, 20);
-    rpnl2 = make<QWidget>(Panel15, "rpnl2");
-    rpnl2->setGeometry(96, 0, 25, 30);
-    Panel15->setEnabled(false);
-    auto* Panel11 = make<QWidget>(form.get(), "Panel11");
-    qpic = make<ui::PictureViewer>(Panel11, "qpic");
-    DBText5 = make<ui::DbText>(Panel11, "DBText5");
-    DBText5->setDataField("Nom_D");
-    DBText5->setDataSource(d.DataSourceQ3);
-    DBText6 = make<ui::DbText>(Panel11, "DBText6");
-    Panel13 = make<QWidget>(Panel11, "Panel13");
-    Label20 = label(Panel13, "Label20", "Qualcomm", {32, 2});
-    Label21 = label(Panel13, "Label21", "TP", {116, 2});
-    pinfo = make<QWidget>(Panel11, "pinfo");
-    pinfo->hide();
-    DBText8 = make<ui::DbText>(pinfo, "DBText8");
-    DBText8->setDataField("Fullname");
-    DBText8->setDataSource(d.DataSourceQ3);
-    DBText7 = make<ui::DbText>(pinfo, "DBText7");
-    DBText7->setDataField("Chipset");
-    DBText7->setDataSource(d.DataSourceQ3);
-    ptp = make<QWidget>(Panel11, "ptp");
-    ptp->hide();
-
-    ShowModelChipset1 = new QAction("&Show Model/Chipset ", form.get());
-    ShowModelChipset1->setObjectName("ShowModelChipset1");
-    for (QTimer** t : {&tm1, &tm2, &tm3, &tm4, &tm5, &tmtbl6, &tmq3})
-        *t = new QTimer(form.get());
-    smp = std::make_unique<forms::Tsmp>(form.get());
 }
 
 void PageFixture::openCatalogue() {
     auto& d = *datasets;
-    // The staged opening's order; Query1 stays closed until a brand is chosen.
+    // The staged opening's order; mediatekModels stays closed until a brand is chosen.
     for (db::Dataset* ds :
-         {static_cast<db::Dataset*>(d.Qcon), static_cast<db::Dataset*>(d.Qmthua),
-          static_cast<db::Dataset*>(d.Qopp), static_cast<db::Dataset*>(d.Qhua),
-          static_cast<db::Dataset*>(d.Qlg), static_cast<db::Dataset*>(d.Qmi),
-          static_cast<db::Dataset*>(d.Qse), static_cast<db::Dataset*>(d.Qviv),
-          static_cast<db::Dataset*>(d.Query3), static_cast<db::Dataset*>(d.Query4),
-          static_cast<db::Dataset*>(d.Query5)})
+         {static_cast<db::Dataset*>(d.condorModels),
+          static_cast<db::Dataset*>(d.mediatekHuaweiModels),
+          static_cast<db::Dataset*>(d.oppoModels),
+          static_cast<db::Dataset*>(d.qualcommHuaweiModels), static_cast<db::Dataset*>(d.lgModels),
+          static_cast<db::Dataset*>(d.xiaomiModels), static_cast<db::Dataset*>(d.sonyModels),
+          static_cast<db::Dataset*>(d.vivoModels), static_cast<db::Dataset*>(d.qualcommModels),
+          static_cast<db::Dataset*>(d.mediatekBrands), static_cast<db::Dataset*>(d.qualcommBrands)})
         ds->open();
-    DBLookupComboBox1->setKeyValue(qint64(0));
-    DBLookupComboBox3->setKeyValue(qint64(1));
+    mediatek.brandBox->setKeyValue(qint64(0));
+    qualcomm.brandBox->setKeyValue(qint64(1));
     settle();
     errors.clear();
 }
@@ -445,11 +322,11 @@ qint64 rowOf(db::Dataset& ds, const QString& field, const QString& value) {
 } // namespace
 
 void PageFixture::chooseMediatekBrand(const QString& brand) {
-    DBLookupComboBox1->pickRow(rowOf(*datasets->Query4, "Nom_D", brand));
+    mediatek.brandBox->pickRow(rowOf(*datasets->mediatekBrands, "Nom_D", brand));
 }
 
 void PageFixture::chooseQualcommBrand(const QString& brand) {
-    DBLookupComboBox3->pickRow(rowOf(*datasets->Query5, "Nom_D", brand));
+    qualcomm.brandBox->pickRow(rowOf(*datasets->qualcommBrands, "Nom_D", brand));
 }
 
 void PageFixture::clickModel(ui::LookupListBox* list, const QString& model) {

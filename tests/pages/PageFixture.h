@@ -21,8 +21,9 @@
 #include <memory>
 
 namespace korvane::forms {
-class Tsmp;
-}
+class HintWindow;
+class MainWindow;
+} // namespace korvane::forms
 namespace korvane::ui {
 class DbImage;
 class DbText;
@@ -90,34 +91,21 @@ public:
     QStringList errors; // messages the error display would have shown
 
     db::MemoryTableProvider tables;
-    std::unique_ptr<catalogue::CatalogueDatasets> datasets;
-    std::unique_ptr<QWidget> form;
-    std::unique_ptr<forms::Tsmp> smp;
-
-    ui::LookupComboBox *DBLookupComboBox1 = nullptr, *DBLookupComboBox3 = nullptr;
-    ui::LookupListBox *DBLookupListBox1 = nullptr, *DBLookupListBox3 = nullptr;
-    ui::DbText *DBText1 = nullptr, *DBText2 = nullptr, *DBText9 = nullptr, *DBText10 = nullptr;
-    ui::DbText *DBText5 = nullptr, *DBText6 = nullptr, *DBText7 = nullptr, *DBText8 = nullptr;
-    ui::DbImage *Mlogo = nullptr, *DBImage2 = nullptr;
-    QWidget *Image16 = nullptr, *Label25 = nullptr, *Label26 = nullptr;
-    QWidget *mtpnl = nullptr, *pver = nullptr, *mtinf = nullptr, *mptp = nullptr;
-    QWidget *RichEdit1 = nullptr, *Image4 = nullptr, *Panel12 = nullptr;
-    QWidget *pinfo = nullptr, *ptp = nullptr, *Panel13 = nullptr;
-    QWidget *Panel14 = nullptr, *rpnl = nullptr, *Panel15 = nullptr, *rpnl2 = nullptr;
-    ui::RadioButton *rtp = nullptr, *risp = nullptr, *redl = nullptr, *rqisp = nullptr;
-    QLabel *Label6 = nullptr, *Label15 = nullptr, *Label20 = nullptr, *Label21 = nullptr;
-    ui::PictureViewer *mtpic = nullptr, *qpic = nullptr;
-    QAction* ShowModelChipset1 = nullptr;
-    QTimer *tm1, *tm2, *tm3, *tm4, *tm5, *tmtbl6, *tmq3;
+    // The program's own main window: both pages are built as the program
+    // builds them, on the window's own datasets.
+    std::unique_ptr<forms::MainWindow> form;
+    catalogue::CatalogueDatasets* datasets = nullptr;
+    std::unique_ptr<forms::HintWindow> hintWindow;
+    ui::ChipsetPageWidgets& mediatek;
+    ui::ChipsetPageWidgets& qualcomm;
 
     std::unique_ptr<catalogue::PictureLoaders> loaders;
-    std::unique_ptr<pages::MediatekPage> mediatek;
-    std::unique_ptr<pages::QualcommPage> qualcomm;
+    std::unique_ptr<pages::MediatekPage> mediatekPage;
+    std::unique_ptr<pages::QualcommPage> qualcommPage;
     std::unique_ptr<tools::ModelInfo> info;
     int processMessagesCalls = 0;
 
 private:
-    void buildWindow();
     void openCatalogue();
 };
 

@@ -31,7 +31,7 @@ struct Case {
 };
 
 ui::LookupListBox* list(PageFixture& f, bool qualcomm) {
-    return qualcomm ? f.DBLookupListBox3 : f.DBLookupListBox1;
+    return qualcomm ? f.qualcomm.modelList : f.mediatek.modelList;
 }
 
 } // namespace
@@ -50,11 +50,11 @@ TEST(DamagedRecord, EachHandlerShowsTheErrorOnceAndFinishes) {
          "ASCEND Y560",
          [](PageFixture& f) {
              f.chooseMediatekBrand("HUAWEI");
-             f.clickModel(f.DBLookupListBox1, "P9");
-             f.risp->click();
+             f.clickModel(f.mediatek.modelList, "P9");
+             f.mediatek.ispRadio->click();
              f.settle();
              f.errors.clear();
-             f.rtp->click();
+             f.mediatek.tpRadio->click();
          },
          {"ASCEND Y560", "BARE", "MATE 99", "P9", "Y6"},
          "Y6",
@@ -89,17 +89,19 @@ TEST(DamagedRecord, EachHandlerShowsTheErrorOnceAndFinishes) {
         EXPECT_TRUE(QApplication::overrideCursor() == nullptr);
         if (QByteArray(c.name).contains("switch")) {
             // The walk went on to the remembered model.
-            EXPECT_EQ(f.DBLookupListBox1->selectedItem(), "P9");
-            EXPECT_EQ(f.DBText2->text(), " P9");
+            EXPECT_EQ(f.mediatek.modelList->selectedItem(), "P9");
+            EXPECT_EQ(f.mediatek.modelText->text(), " P9");
         }
 
         // Every other model is reachable; the damaged one says so once a click.
         f.errors.clear();
         f.clickModel(list(f, c.qualcomm), c.sound);
         EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
-        EXPECT_EQ(test::shownColour(c.qualcomm ? *f.qpic : *f.mtpic), tp(c.soundColour));
+        EXPECT_EQ(test::shownColour(c.qualcomm ? *f.qualcomm.viewer : *f.mediatek.viewer),
+                  tp(c.soundColour));
         f.clickModel(list(f, c.qualcomm), c.damagedModel);
         EXPECT_EQ(f.errors.size(), 1) << f.errors.join('\n').toStdString();
-        EXPECT_EQ(test::shownColour(c.qualcomm ? *f.qpic : *f.mtpic), tp(c.soundColour));
+        EXPECT_EQ(test::shownColour(c.qualcomm ? *f.qualcomm.viewer : *f.mediatek.viewer),
+                  tp(c.soundColour));
     }
 }

@@ -47,13 +47,13 @@ struct Browsing {
     }
     ~Browsing() { PictureCache::instance().setBudget(PictureCache::kDefaultBudgetBytes); }
 
-    void key(Qt::Key k) { QTest::keyClick(f.DBLookupListBox1, k); }
+    void key(Qt::Key k) { QTest::keyClick(f.mediatek.modelList, k); }
     // The event loop is free for a moment, as between two key presses.
     void idle() {
         QCoreApplication::processEvents();
         PictureCache::instance().waitForWorker();
     }
-    QColor shown() const { return test::shownColour(*f.mtpic); }
+    QColor shown() const { return test::shownColour(*f.mediatek.viewer); }
 
     PageFixture f;
 };
@@ -61,7 +61,7 @@ struct Browsing {
 TEST(PictureCachePages, TheNextModelComesFromTheCacheEitherWay) {
     Browsing b(test::bulkCatalogue(8, {200, 150}));
     b.f.chooseMediatekBrand("BULK");
-    b.f.clickModelRow(b.f.DBLookupListBox1, 2);
+    b.f.clickModelRow(b.f.mediatek.modelList, 2);
     ASSERT_EQ(b.shown(), bulkColour(2));
     PictureCache& cache = PictureCache::instance();
     for (auto [k, row] : {std::pair{Qt::Key_Down, 3},
@@ -79,7 +79,7 @@ TEST(PictureCachePages, TheNextModelComesFromTheCacheEitherWay) {
     // A click on the next row is served alike.
     b.idle();
     cache.resetCounts();
-    b.f.clickModelRow(b.f.DBLookupListBox1, 2);
+    b.f.clickModelRow(b.f.mediatek.modelList, 2);
     EXPECT_EQ(b.shown(), bulkColour(2));
     EXPECT_EQ(cache.counts().decodesHere, 0);
     EXPECT_TRUE(b.f.errors.isEmpty()) << b.f.errors.join('\n').toStdString();
@@ -90,7 +90,7 @@ TEST(PictureCachePages, ADamagedPicturesErrorIsShownOnceWhenItsModelIsChosen) {
     contents.mediatekModels[2].tp = test::kDamaged;
     Browsing b(contents);
     b.f.chooseMediatekBrand("BULK");
-    b.f.clickModelRow(b.f.DBLookupListBox1, 1);
+    b.f.clickModelRow(b.f.mediatek.modelList, 1);
     b.idle(); // row 2 has been decoded ahead, and failed
     EXPECT_TRUE(b.f.errors.isEmpty()) << "nothing is reported before the model is chosen";
 
@@ -112,7 +112,7 @@ TEST(PictureCachePages, ADamagedPicturesErrorIsShownOnceWhenItsModelIsChosen) {
 TEST(PictureCachePages, MovesWhileTheWorkerDecodesShowTheCurrentModel) {
     Browsing b(test::bulkCatalogue(12, {900, 700}));
     b.f.chooseMediatekBrand("BULK");
-    b.f.clickModelRow(b.f.DBLookupListBox1, 0);
+    b.f.clickModelRow(b.f.mediatek.modelList, 0);
     // As with a key held down: each press comes as soon as the last is handled.
     for (int row = 1; row < 9; ++row) {
         QCoreApplication::processEvents(); // lets the decode ahead start
@@ -121,14 +121,14 @@ TEST(PictureCachePages, MovesWhileTheWorkerDecodesShowTheCurrentModel) {
     }
     b.idle();
     EXPECT_EQ(b.shown(), bulkColour(8));
-    EXPECT_EQ(b.f.datasets->Query1->recNo(), 8) << "the list did not fall behind";
+    EXPECT_EQ(b.f.datasets->mediatekModels->recNo(), 8) << "the list did not fall behind";
     EXPECT_TRUE(b.f.errors.isEmpty());
 }
 
 TEST(PictureCachePages, ABrandOrPageChosenWhileDecodingAheadShowsOnlyItsOwnPictures) {
     Browsing b(twoBrands(6, {600, 450}));
     b.f.chooseMediatekBrand("AAA");
-    b.f.clickModelRow(b.f.DBLookupListBox1, 2);
+    b.f.clickModelRow(b.f.mediatek.modelList, 2);
     QCoreApplication::processEvents(); // AAA's neighbours under way
     b.f.chooseMediatekBrand("BBB");
     EXPECT_EQ(b.shown(), QColor::fromRgb(0, 200, 150));
@@ -140,7 +140,7 @@ TEST(PictureCachePages, ABrandOrPageChosenWhileDecodingAheadShowsOnlyItsOwnPictu
     // The other page's choice while this one decodes ahead.
     QCoreApplication::processEvents();
     b.f.chooseQualcommBrand("ASUS");
-    EXPECT_EQ(test::shownColour(*b.f.qpic), QColor(Qt::red));
+    EXPECT_EQ(test::shownColour(*b.f.qualcomm.viewer), QColor(Qt::red));
     b.idle();
     b.key(Qt::Key_Down);
     EXPECT_EQ(b.shown(), QColor::fromRgb(4, 200, 150));
@@ -160,9 +160,9 @@ TEST(PictureCachePages, AnotherCatalogueWithTheSameReferencesShowsItsOwnPictures
         m.tp = QColor::fromRgb(255 - m.tp.red(), m.tp.green(), m.tp.blue());
     PageFixture f(second);
     f.chooseMediatekBrand("BULK");
-    EXPECT_EQ(test::shownColour(*f.mtpic), second.mediatekModels[0].tp);
-    QTest::keyClick(f.DBLookupListBox1, Qt::Key_Down);
-    EXPECT_EQ(test::shownColour(*f.mtpic), second.mediatekModels[1].tp);
+    EXPECT_EQ(test::shownColour(*f.mediatek.viewer), second.mediatekModels[0].tp);
+    QTest::keyClick(f.mediatek.modelList, Qt::Key_Down);
+    EXPECT_EQ(test::shownColour(*f.mediatek.viewer), second.mediatekModels[1].tp);
 }
 
 TEST(PictureCachePages, BrowsingStaysWithinTheBudget) {
@@ -212,14 +212,15 @@ TEST(PictureCachePages, TheOpeningShowsWhatWasDecodedAheadAndStillMeetsADamagedP
         }
         db::setDefaultTableProvider(nullptr);
         EXPECT_EQ(cache.counts().decodesHere, 0) << "every first picture came from the worker";
-        EXPECT_TRUE(f.datasets->Query5->isActive()) << "the opening ran to its end";
+        EXPECT_TRUE(f.datasets->qualcommBrands->isActive()) << "the opening ran to its end";
         if (damaged) {
             ASSERT_EQ(f.errors.size(), 1) << f.errors.join(" | ").toStdString();
             EXPECT_TRUE(f.errors[0].startsWith("Cannot read the PNG picture"))
                 << f.errors[0].toStdString();
         } else {
             EXPECT_EQ(f.errors, QStringList());
-            EXPECT_EQ(test::shownColour(*f.mtpic), bulkColour(0)) << "Table2's first record";
+            EXPECT_EQ(test::shownColour(*f.mediatek.viewer), bulkColour(0))
+                << "Table2's first record";
         }
     }
 }

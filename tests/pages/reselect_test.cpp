@@ -1,6 +1,7 @@
 // The TP/ISP switch finds the remembered model again with one move instead of
 // a walk over every record before it; the user must not see a difference.
 #include "PageFixture.h"
+#include "forms/Form1.h"
 #include "ui/DbText.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureViewer.h"
@@ -25,7 +26,7 @@ struct EndState {
     QColor picture;
     QString caption, label6, label15;
     int label6Left = 0, label15Left = 0;
-    bool mptp = false, tm2 = false, rtp = false, risp = false;
+    bool aliasShown = false, ispTimerActive = false, tpChecked = false, ispChecked = false;
     QStringList errors;
 
     bool operator==(const EndState&) const = default;
@@ -33,22 +34,22 @@ struct EndState {
 
 EndState endState(PageFixture& f) {
     EndState s;
-    s.filter = f.datasets->Query1->filter();
-    for (qint64 r = 0; r < f.DBLookupListBox1->count(); ++r)
-        s.list << f.DBLookupListBox1->itemText(r);
-    s.current = f.DBLookupListBox1->currentRow();
-    s.topRow = f.DBLookupListBox1->topRow();
-    s.listColour = f.DBLookupListBox1->textColor();
-    s.picture = test::shownColour(*f.mtpic);
-    s.caption = f.DBText2->text();
-    s.label6 = f.Label6->text();
-    s.label15 = f.Label15->text();
-    s.label6Left = f.Label6->x();
-    s.label15Left = f.Label15->x();
-    s.mptp = !f.mptp->isHidden();
-    s.tm2 = f.tm2->isActive();
-    s.rtp = f.rtp->isChecked();
-    s.risp = f.risp->isChecked();
+    s.filter = f.datasets->mediatekModels->filter();
+    for (qint64 r = 0; r < f.mediatek.modelList->count(); ++r)
+        s.list << f.mediatek.modelList->itemText(r);
+    s.current = f.mediatek.modelList->currentRow();
+    s.topRow = f.mediatek.modelList->topRow();
+    s.listColour = f.mediatek.modelList->textColor();
+    s.picture = test::shownColour(*f.mediatek.viewer);
+    s.caption = f.mediatek.modelText->text();
+    s.label6 = f.mediatek.titleName->text();
+    s.label15 = f.mediatek.titleMode->text();
+    s.label6Left = f.mediatek.titleName->x();
+    s.label15Left = f.mediatek.titleMode->x();
+    s.aliasShown = !f.mediatek.aliasPanel->isHidden();
+    s.ispTimerActive = f.form->mediatekModelsIspTimer->isActive();
+    s.tpChecked = f.mediatek.tpRadio->isChecked();
+    s.ispChecked = f.mediatek.ispRadio->isChecked();
     s.errors = f.errors;
     return s;
 }
@@ -56,7 +57,7 @@ EndState endState(PageFixture& f) {
 void PrintTo(const EndState& s, std::ostream* os) {
     *os << "current " << s.current << " top " << s.topRow << " picture "
         << s.picture.name().toStdString() << " caption '" << s.caption.toStdString() << "' filter "
-        << s.filter.toStdString() << " tm2 " << s.tm2 << " errors "
+        << s.filter.toStdString() << " tm2 " << s.ispTimerActive << " errors "
         << s.errors.join('|').toStdString();
 }
 
@@ -109,29 +110,29 @@ TEST(Reselection, EndStatesEqualTheRecordByRecordWalk) {
         {"far down, present in both modes",
          [](PageFixture& f) {
              f.chooseMediatekBrand("BULK");
-             f.clickModelRow(f.DBLookupListBox1, 40);
-             f.risp->click();
+             f.clickModelRow(f.mediatek.modelList, 40);
+             f.mediatek.ispRadio->click();
              f.settle();
-             f.rtp->click();
+             f.mediatek.tpRadio->click();
          }},
         {"first row",
          [](PageFixture& f) {
              f.chooseMediatekBrand("BULK");
-             f.clickModelRow(f.DBLookupListBox1, 0);
-             f.risp->click();
+             f.clickModelRow(f.mediatek.modelList, 0);
+             f.mediatek.ispRadio->click();
          }},
         {"missing in ISP mode",
          [](PageFixture& f) {
              f.chooseMediatekBrand("BULK");
-             f.clickModel(f.DBLookupListBox1, "M035"); // 35 has no ISP picture
-             f.risp->click();
+             f.clickModel(f.mediatek.modelList, "M035"); // 35 has no ISP picture
+             f.mediatek.ispRadio->click();
              f.settle();
          }},
         {"brand choice while in ISP mode",
          [](PageFixture& f) {
              f.chooseMediatekBrand("BULK");
-             f.clickModel(f.DBLookupListBox1, "M052");
-             f.risp->click();
+             f.clickModel(f.mediatek.modelList, "M052");
+             f.mediatek.ispRadio->click();
              f.chooseMediatekBrand("BULK");
          }},
     };
@@ -144,13 +145,13 @@ TEST(Reselection, EndStatesEqualTheRecordByRecordWalk) {
 TEST(Reselection, OnlyTheRecordLeftCurrentIsVisited) {
     PageFixture f(test::bulkCatalogue(60, {16, 12}));
     f.chooseMediatekBrand("BULK");
-    f.clickModelRow(f.DBLookupListBox1, 45);
-    QSignalSpy moves(f.datasets->Query1, &db::Dataset::afterScroll);
-    f.mediatek->rtpClick(f.rtp);
+    f.clickModelRow(f.mediatek.modelList, 45);
+    QSignalSpy moves(f.datasets->mediatekModels, &db::Dataset::afterScroll);
+    f.mediatekPage->onTpChosen(f.mediatek.tpRadio);
     // The filter assignment's move, then the one to the remembered model.
     EXPECT_EQ(moves.count(), 2);
-    EXPECT_EQ(f.DBLookupListBox1->currentRow(), 45);
-    EXPECT_EQ(f.DBText2->text(), " M045");
+    EXPECT_EQ(f.mediatek.modelList->currentRow(), 45);
+    EXPECT_EQ(f.mediatek.modelText->text(), " M045");
 }
 
 TEST(Reselection, ADamagedPictureOnlyMattersOnTheRecordLeftCurrent) {
@@ -160,18 +161,18 @@ TEST(Reselection, ADamagedPictureOnlyMattersOnTheRecordLeftCurrent) {
     recipe.mediatekModels[20].tp = test::kDamaged;
     PageFixture f(recipe);
     f.chooseMediatekBrand("BULK");
-    f.clickModelRow(f.DBLookupListBox1, 25);
+    f.clickModelRow(f.mediatek.modelList, 25);
     f.errors.clear();
-    f.mediatek->rtpClick(f.rtp); // passes 10 and 20 without decoding them
+    f.mediatekPage->onTpChosen(f.mediatek.tpRadio); // passes 10 and 20 without decoding them
     EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
-    EXPECT_EQ(f.DBLookupListBox1->currentRow(), 25);
+    EXPECT_EQ(f.mediatek.modelList->currentRow(), 25);
 
-    f.clickModelRow(f.DBLookupListBox1, 20);
+    f.clickModelRow(f.mediatek.modelList, 20);
     ASSERT_EQ(f.errors.size(), 1); // the user's own click shows it
     f.errors.clear();
-    f.risp->click();
-    f.rtp->click(); // the remembered model's picture is the damaged one
+    f.mediatek.ispRadio->click();
+    f.mediatek.tpRadio->click(); // the remembered model's picture is the damaged one
     EXPECT_EQ(f.errors.size(), 1);
-    EXPECT_EQ(f.DBLookupListBox1->currentRow(), 20);
+    EXPECT_EQ(f.mediatek.modelList->currentRow(), 20);
     EXPECT_TRUE(QApplication::overrideCursor() == nullptr);
 }

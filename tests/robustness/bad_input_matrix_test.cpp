@@ -9,11 +9,11 @@
 #include "db/dataset/Dataset.h"
 #include "forms/Form1.h"
 #include "forms/KorvaneApp.h"
-#include "forms/PictureBox.h"
 #include "tools/SavePicture.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 
 #include <QApplication>
@@ -164,7 +164,7 @@ quint16 read16(const QString& path, qint64 at) {
 // The running program and what the user does to it.
 struct Session {
     forms::KorvaneApp& app;
-    forms::TForm1& f() { return app.form(); }
+    forms::MainWindow& f() { return app.form(); }
 
     static qint64 rowOf(db::Dataset& ds, const QString& field, const QString& value) {
         for (qint64 r = 0; r < ds.recordCount(); ++r)
@@ -172,22 +172,22 @@ struct Session {
                 return r;
         return -1;
     }
-    void mediatekTab() { QTest::mouseClick(f().Panel7, Qt::LeftButton); }
+    void mediatekTab() { QTest::mouseClick(f().mediatekTab, Qt::LeftButton); }
     void chooseBrand(const QString& brand) {
-        const qint64 row = rowOf(*f().datasets->Query4, "Nom_D", brand);
+        const qint64 row = rowOf(*f().datasets->mediatekBrands, "Nom_D", brand);
         ASSERT_GE(row, 0) << qPrintable(brand);
-        f().DBLookupComboBox1->pickRow(row);
+        f().mediatek.brandBox->pickRow(row);
         QCoreApplication::processEvents();
     }
     QStringList listedModels() {
-        db::Dataset* ds = f().DBLookupListBox1->listSource()->dataset();
+        db::Dataset* ds = f().mediatek.modelList->listSource()->dataset();
         QStringList models;
         for (qint64 r = 0; r < ds->recordCount(); ++r)
             models << ds->asStringAt(r, "Model");
         return models;
     }
     void clickModel(const QString& model) {
-        ui::LookupListBox* list = f().DBLookupListBox1;
+        ui::LookupListBox* list = f().mediatek.modelList;
         const qint64 row = rowOf(*list->listSource()->dataset(), "Model", model);
         ASSERT_GE(row, 0) << qPrintable(model);
         list->scrollToRow(row);
@@ -205,13 +205,13 @@ struct Session {
                     box->accept();
                 }
         });
-        f().SearchButton1->trigger();
-        QTest::mouseClick(f().Iscan, Qt::LeftButton);
+        f().searchButtonItem->trigger();
+        QTest::mouseClick(f().searchButton, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
     // The colour of the picture on the Mediatek page; empty when none.
     std::string shown() {
-        const ui::Picture& p = f().mtpic->wallpaper();
+        const ui::Picture& p = f().mediatek.viewer->wallpaper();
         return p.isNull() ? std::string() : p.frames.front().pixelColor(0, 0).name().toStdString();
     }
 };

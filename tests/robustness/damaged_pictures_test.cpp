@@ -204,20 +204,23 @@ private:
 };
 
 QString tableOf(const catalogue::CatalogueDatasets& d, const db::Dataset* ds) {
-    const bool mediatek =
-        ds == d.Table2 || ds == d.Query1 || ds == d.Qcon || ds == d.Qopp || ds == d.Qmthua;
+    const bool mediatek = ds == d.mediatekPictureTable || ds == d.mediatekModels ||
+                          ds == d.condorModels || ds == d.oppoModels ||
+                          ds == d.mediatekHuaweiModels;
     return mediatek ? QStringLiteral("dev_pin") : QStringLiteral("dvc3_p");
 }
 
 // The field pair and codes a dataset's loader or ISP tick decodes.
 std::pair<QString, const PictureCodes*> decodedBy(const catalogue::CatalogueDatasets& d,
                                                   const db::Dataset* ds, bool isp) {
-    const bool hasTimer = ds == d.Table2 || ds == d.Query1 || ds == d.Qcon || ds == d.Qopp ||
-                          ds == d.Qmthua || ds == d.Table6 || ds == d.Query3;
+    const bool hasTimer = ds == d.mediatekPictureTable || ds == d.mediatekModels ||
+                          ds == d.condorModels || ds == d.oppoModels ||
+                          ds == d.mediatekHuaweiModels || ds == d.qualcommPictureTable ||
+                          ds == d.qualcommModels;
     if (!isp || !hasTimer)
         return {QStringLiteral("Pic"), &PictureCodes::typeCodes()};
-    return {QStringLiteral("ISP"),
-            ds == d.Query3 ? &PictureCodes::formatCodesWithJpeg() : &PictureCodes::formatCodes()};
+    return {QStringLiteral("ISP"), ds == d.qualcommModels ? &PictureCodes::formatCodesWithJpeg()
+                                                          : &PictureCodes::formatCodes()};
 }
 
 QString expectedError(const Batch& batch, const catalogue::CatalogueDatasets& d, db::Dataset* ds,
@@ -279,21 +282,24 @@ TEST(DamagedPictures, EveryBrandAndModelStaysReachableAndEachDamagedOneSaysSoOnc
                                        true});
             ASSERT_TRUE(program.shouldRun());
             ASSERT_TRUE(QTest::qWaitFor([&] { return program.ready(); }, 30000))
-                << "start-up stopped at " << program.form().Label27->text().toStdString() << ": "
-                << errors.join(" | ").toStdString();
-            forms::TForm1& f = program.form();
+                << "start-up stopped at " << program.form().openingStatus->text().toStdString()
+                << ": " << errors.join(" | ").toStdString();
+            forms::MainWindow& f = program.form();
             const catalogue::CatalogueDatasets& d = *f.datasets;
 
             // Each distinct error of the pictures the start-up showed, once, in
             // the order of opening.
             QStringList atStart;
             for (db::Dataset* ds :
-                 {static_cast<db::Dataset*>(d.Qcon), static_cast<db::Dataset*>(d.Qmthua),
-                  static_cast<db::Dataset*>(d.Qopp), static_cast<db::Dataset*>(d.Qhua),
-                  static_cast<db::Dataset*>(d.Qlg), static_cast<db::Dataset*>(d.Qmi),
-                  static_cast<db::Dataset*>(d.Qse), static_cast<db::Dataset*>(d.Qviv),
-                  static_cast<db::Dataset*>(d.Table2), static_cast<db::Dataset*>(d.Table6),
-                  static_cast<db::Dataset*>(d.Query3)}) {
+                 {static_cast<db::Dataset*>(d.condorModels),
+                  static_cast<db::Dataset*>(d.mediatekHuaweiModels),
+                  static_cast<db::Dataset*>(d.oppoModels),
+                  static_cast<db::Dataset*>(d.qualcommHuaweiModels),
+                  static_cast<db::Dataset*>(d.lgModels), static_cast<db::Dataset*>(d.xiaomiModels),
+                  static_cast<db::Dataset*>(d.sonyModels), static_cast<db::Dataset*>(d.vivoModels),
+                  static_cast<db::Dataset*>(d.mediatekPictureTable),
+                  static_cast<db::Dataset*>(d.qualcommPictureTable),
+                  static_cast<db::Dataset*>(d.qualcommModels)}) {
                 const QString e = expectedError(batch, d, ds, false);
                 if (!e.isEmpty() && !atStart.contains(e))
                     atStart << e;

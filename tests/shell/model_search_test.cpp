@@ -2,17 +2,19 @@
 // search button.
 
 #include "PageFixture.h"
-#include "forms/PictureBox.h"
+#include "forms/Form1.h"
 #include "forms/Smp.h"
 #include "pages/ModelSearch.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/RadioButton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,23 +44,23 @@ class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         f = std::make_unique<PageFixture>(searchCatalogue());
-        SearchButton1 = new QAction(f->form.get());
-        SearchButton1->setCheckable(true);
-        SearchButton2 = new QAction(f->form.get());
-        SearchButton2->setCheckable(true);
-        psearch = new QWidget(f->form.get());
-        psearch->hide();
-        Iscan = new forms::PictureBox(psearch);
+        searchButtonItem = new QAction(f->form.get());
+        searchButtonItem->setCheckable(true);
+        viewerSearchButtonItem = new QAction(f->form.get());
+        viewerSearchButtonItem->setCheckable(true);
+        searchButtonPanel = new QWidget(f->form.get());
+        searchButtonPanel->hide();
+        searchButton = new ui::PictureBox(searchButtonPanel);
 
         pages::ModelSearchComponents c;
-        c.Form1 = f->form.get();
-        c.mediatek = f->mediatek.get();
-        c.qualcomm = f->qualcomm.get();
-        c.smp = f->smp.get();
-        c.SearchButton1 = SearchButton1;
-        c.SearchButton2 = SearchButton2;
-        c.psearch = psearch;
-        c.Iscan = Iscan;
+        c.mainWindow = f->form.get();
+        c.mediatek = f->mediatekPage.get();
+        c.qualcomm = f->qualcommPage.get();
+        c.hintWindow = f->hintWindow.get();
+        c.searchButtonItem = searchButtonItem;
+        c.viewerSearchButtonItem = viewerSearchButtonItem;
+        c.searchButtonPanel = searchButtonPanel;
+        c.searchButton = searchButton;
         c.inputBox = [this](QWidget*, const QString& caption, const QString& prompt,
                             const QString& defaultText) {
             asked << caption + "|" + prompt + "|" + defaultText;
@@ -76,7 +78,7 @@ protected:
     // click on the search button does.
     void searchFor(const QString& text) {
         answers << text;
-        QTest::mouseClick(Iscan, Qt::LeftButton);
+        QTest::mouseClick(searchButton, Qt::LeftButton);
     }
     static QStringList models(const ui::LookupListBox* list) {
         QStringList out;
@@ -87,9 +89,9 @@ protected:
     }
 
     std::unique_ptr<PageFixture> f;
-    QAction *SearchButton1 = nullptr, *SearchButton2 = nullptr;
-    QWidget* psearch = nullptr;
-    forms::PictureBox* Iscan = nullptr;
+    QAction *searchButtonItem = nullptr, *viewerSearchButtonItem = nullptr;
+    QWidget* searchButtonPanel = nullptr;
+    ui::PictureBox* searchButton = nullptr;
     std::unique_ptr<pages::ModelSearch> search;
     QStringList answers, asked;
 };
@@ -104,20 +106,20 @@ TEST_F(SearchTest, MediatekFindsTheNameOfEveryBrandLetterCaseAside) {
     f->chooseMediatekBrand("LENOVO");
     searchFor("p9");
     EXPECT_EQ(asked, QStringList{"Search in [Mediatek tab]|Enter Model|"});
-    EXPECT_EQ(models(f->DBLookupListBox1), (QStringList{"P9", "p9"}));
-    EXPECT_EQ(f->datasets->Query1->filter(), "type<>null");
+    EXPECT_EQ(models(f->mediatek.modelList), (QStringList{"P9", "p9"}));
+    EXPECT_EQ(f->datasets->mediatekModels->filter(), "type<>null");
     // The first found model is chosen, shown and captioned.
-    EXPECT_EQ(f->datasets->Query1->recNo(), 0);
-    EXPECT_TRUE(test::shownColour(*f->mtpic).isValid());
-    EXPECT_TRUE(f->rtp->isChecked());
-    EXPECT_TRUE(f->rpnl->isHidden());
-    EXPECT_TRUE(f->Panel14->isEnabled());
+    EXPECT_EQ(f->datasets->mediatekModels->recNo(), 0);
+    EXPECT_TRUE(test::shownColour(*f->mediatek.viewer).isValid());
+    EXPECT_TRUE(f->mediatek.tpRadio->isChecked());
+    EXPECT_TRUE(f->mediatek.ispCover->isHidden());
+    EXPECT_TRUE(f->mediatek.modeSwitch->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(f->errors.isEmpty());
 
     searchFor("p9 "); // a trailing blank is part of the name
-    EXPECT_EQ(f->DBLookupListBox1->count(), 0);
-    EXPECT_TRUE(f->DBText2->text().isEmpty());
+    EXPECT_EQ(f->mediatek.modelList->count(), 0);
+    EXPECT_TRUE(f->mediatek.modelText->text().isEmpty());
     EXPECT_TRUE(f->errors.isEmpty());
 }
 
@@ -140,82 +142,82 @@ TEST_F(SearchTest, QuotesPercentSignsAndBackslashesMatchThemselves) {
     };
     for (const auto& r : rows) {
         searchFor(QString::fromUtf8(r.typed));
-        EXPECT_EQ(models(f->DBLookupListBox1), r.found) << r.typed;
+        EXPECT_EQ(models(f->mediatek.modelList), r.found) << r.typed;
     }
     EXPECT_TRUE(f->errors.isEmpty()) << f->errors.join('\n').toStdString();
 }
 
 TEST_F(SearchTest, CancelLeavesThePageAsItWas) {
     f->chooseMediatekBrand("HUAWEI");
-    const QStringList before = models(f->DBLookupListBox1);
-    const db::Statement statement = f->datasets->Query1->statement();
+    const QStringList before = models(f->mediatek.modelList);
+    const db::Statement statement = f->datasets->mediatekModels->statement();
     searchFor(QString()); // Cancel and an empty answer are alike
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(models(f->DBLookupListBox1), before);
-    EXPECT_EQ(f->datasets->Query1->statement().where->value, statement.where->value);
-    EXPECT_TRUE(f->datasets->Query1->isActive());
-    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSource7);
-    EXPECT_EQ(f->DBLookupComboBox1->text(), "HUAWEI");
+    EXPECT_EQ(models(f->mediatek.modelList), before);
+    EXPECT_EQ(f->datasets->mediatekModels->statement().where->value, statement.where->value);
+    EXPECT_TRUE(f->datasets->mediatekModels->isActive());
+    EXPECT_EQ(f->mediatek.brandBox->listSource(), f->datasets->mediatekBrandSource);
+    EXPECT_EQ(f->mediatek.brandBox->text(), "HUAWEI");
 }
 
 TEST_F(SearchTest, SearchInIspModeReturnsToTestPoints) {
     f->chooseMediatekBrand("HUAWEI");
-    f->clickModel(f->DBLookupListBox1, "P9");
-    f->risp->setChecked(true);
+    f->clickModel(f->mediatek.modelList, "P9");
+    f->mediatek.ispRadio->setChecked(true);
     f->settle();
-    ASSERT_TRUE(f->risp->isChecked());
+    ASSERT_TRUE(f->mediatek.ispRadio->isChecked());
     searchFor("P9");
     f->settle();
-    EXPECT_TRUE(f->rtp->isChecked());
-    EXPECT_FALSE(f->risp->isChecked());
-    EXPECT_EQ(f->DBLookupListBox1->textColor(), pages::kTpLime);
-    EXPECT_EQ(f->datasets->Query1->filter(), "type<>null");
-    EXPECT_EQ(models(f->DBLookupListBox1), (QStringList{"P9", "p9"}));
+    EXPECT_TRUE(f->mediatek.tpRadio->isChecked());
+    EXPECT_FALSE(f->mediatek.ispRadio->isChecked());
+    EXPECT_EQ(f->mediatek.modelList->textColor(), pages::kTpLime);
+    EXPECT_EQ(f->datasets->mediatekModels->filter(), "type<>null");
+    EXPECT_EQ(models(f->mediatek.modelList), (QStringList{"P9", "p9"}));
     EXPECT_TRUE(f->errors.isEmpty());
 }
 
 TEST_F(SearchTest, MediatekBrandBoxFollowsTheFoundModelsUntilEntered) {
     f->chooseMediatekBrand("TECNO"); // outside the ISP brands: the lock shows
-    ASSERT_FALSE(f->rpnl->isHidden());
+    ASSERT_FALSE(f->mediatek.ispCover->isHidden());
     searchFor("p9");
-    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSourceQ1);
+    EXPECT_EQ(f->mediatek.brandBox->listSource(), f->datasets->mediatekModelSource);
     // ISP can be chosen for the found models until the next brand choice.
-    EXPECT_TRUE(f->rpnl->isHidden());
-    f->risp->setChecked(true);
-    EXPECT_TRUE(f->risp->isChecked());
+    EXPECT_TRUE(f->mediatek.ispCover->isHidden());
+    f->mediatek.ispRadio->setChecked(true);
+    EXPECT_TRUE(f->mediatek.ispRadio->isChecked());
 
     // The brand list's popup may still hold the activation.
     QApplication::setActiveWindow(f->form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f->form.get()));
-    f->DBLookupListBox1->setFocus(); // where the search left it
-    f->DBLookupComboBox1->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(f->DBLookupComboBox1->hasFocus());
-    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSource7);
+    f->mediatek.modelList->setFocus(); // where the search left it
+    f->mediatek.brandBox->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(f->mediatek.brandBox->hasFocus());
+    EXPECT_EQ(f->mediatek.brandBox->listSource(), f->datasets->mediatekBrandSource);
     f->chooseMediatekBrand("TECNO");
-    EXPECT_FALSE(f->rpnl->isHidden());
-    EXPECT_EQ(models(f->DBLookupListBox1), (QStringList{"CAMON", "SPARK", "p9"}));
+    EXPECT_FALSE(f->mediatek.ispCover->isHidden());
+    EXPECT_EQ(models(f->mediatek.modelList), (QStringList{"CAMON", "SPARK", "p9"}));
 }
 
 TEST_F(SearchTest, QualcommSearchCoversEveryBrandAndBlanksTheBrandBox) {
-    f->smp->setHint("QLM TP");
+    f->hintWindow->setHint("QLM TP");
     f->chooseQualcommBrand("LG"); // binds the list to the LG models
     searchFor("P9 LITE");
     EXPECT_EQ(asked, QStringList{"Search in [Qualcomm tab]|Enter Model|"});
-    EXPECT_EQ(f->DBLookupListBox3->listSource(), f->datasets->DataSourceQ3);
-    EXPECT_EQ(models(f->DBLookupListBox3), (QStringList{"P9 LITE", "p9 lite"}));
-    EXPECT_TRUE(f->DBLookupComboBox3->text().isEmpty());
-    EXPECT_EQ(f->DBLookupComboBox3->listSource(), f->datasets->DataSource8);
-    EXPECT_TRUE(f->redl->isChecked());
-    EXPECT_TRUE(f->rpnl2->isHidden());
-    EXPECT_TRUE(f->Panel15->isEnabled());
-    EXPECT_TRUE(test::shownColour(*f->qpic).isValid());
+    EXPECT_EQ(f->qualcomm.modelList->listSource(), f->datasets->qualcommModelSource);
+    EXPECT_EQ(models(f->qualcomm.modelList), (QStringList{"P9 LITE", "p9 lite"}));
+    EXPECT_TRUE(f->qualcomm.brandBox->text().isEmpty());
+    EXPECT_EQ(f->qualcomm.brandBox->listSource(), f->datasets->qualcommBrandSource);
+    EXPECT_TRUE(f->qualcomm.tpRadio->isChecked());
+    EXPECT_TRUE(f->qualcomm.ispCover->isHidden());
+    EXPECT_TRUE(f->qualcomm.modeSwitch->isEnabled());
+    EXPECT_TRUE(test::shownColour(*f->qualcomm.viewer).isValid());
     // The Mediatek page is left alone.
-    EXPECT_EQ(f->datasets->Query1->statement().table, "dev_pin");
-    EXPECT_FALSE(f->datasets->Query1->statement().where &&
-                 f->datasets->Query1->statement().where->upperColumn);
+    EXPECT_EQ(f->datasets->mediatekModels->statement().table, "dev_pin");
+    EXPECT_FALSE(f->datasets->mediatekModels->statement().where &&
+                 f->datasets->mediatekModels->statement().where->upperColumn);
 
     f->chooseQualcommBrand("XIAOMI"); // back to the brand's own route
-    EXPECT_EQ(models(f->DBLookupListBox3), QStringList{"REDMI NOTE 4"});
+    EXPECT_EQ(models(f->qualcomm.modelList), QStringList{"REDMI NOTE 4"});
     EXPECT_TRUE(f->errors.isEmpty());
 }
 
@@ -233,42 +235,43 @@ TEST_F(SearchTest, ADamagedFoundPictureIsShownOnceAndTheSearchFinishes) {
     f->errors.clear();
     searchFor("z9");
     EXPECT_EQ(f->errors.size(), 1) << f->errors.join('\n').toStdString();
-    EXPECT_EQ(models(f->DBLookupListBox1), QStringList{"Z9"});
-    EXPECT_EQ(f->DBText2->text(), " Z9");
-    EXPECT_TRUE(f->Panel14->isEnabled());
-    EXPECT_EQ(f->DBLookupComboBox1->listSource(), f->datasets->DataSourceQ1);
+    EXPECT_EQ(models(f->mediatek.modelList), QStringList{"Z9"});
+    EXPECT_EQ(f->mediatek.modelText->text(), " Z9");
+    EXPECT_TRUE(f->mediatek.modeSwitch->isEnabled());
+    EXPECT_EQ(f->mediatek.brandBox->listSource(), f->datasets->mediatekModelSource);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     f->errors.clear();
-    f->smp->setHint("QLM TP");
+    f->hintWindow->setHint("QLM TP");
     searchFor("z9");
     EXPECT_EQ(f->errors.size(), 1) << f->errors.join('\n').toStdString();
-    EXPECT_EQ(models(f->DBLookupListBox3), QStringList{"Z9"});
-    EXPECT_TRUE(f->Panel15->isEnabled());
-    EXPECT_TRUE(f->DBLookupComboBox3->text().isEmpty());
+    EXPECT_EQ(models(f->qualcomm.modelList), QStringList{"Z9"});
+    EXPECT_TRUE(f->qualcomm.modeSwitch->isEnabled());
+    EXPECT_TRUE(f->qualcomm.brandBox->text().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(SearchTest, BothMenuItemsToggleTheButtonAndStayEqual) {
     const struct {
-        std::vector<int> clicks; // 1: SearchButton1, 2: SearchButton2
+        std::vector<int> clicks; // 1: searchButtonItem, 2: viewerSearchButtonItem
         bool on;
     } rows[] = {
         {{1}, true}, {{2}, true}, {{1, 2}, false}, {{2, 2}, false}, {{2, 1, 1}, true},
     };
     for (const auto& r : rows) {
-        SearchButton1->setChecked(false);
-        SearchButton2->setChecked(false);
-        psearch->hide();
+        searchButtonItem->setChecked(false);
+        viewerSearchButtonItem->setChecked(false);
+        searchButtonPanel->hide();
         for (int click : r.clicks)
-            (click == 1 ? SearchButton1 : SearchButton2)->trigger();
-        EXPECT_EQ(SearchButton1->isChecked(), r.on);
-        EXPECT_EQ(SearchButton2->isChecked(), r.on);
-        EXPECT_EQ(!psearch->isHidden(), r.on);
+            (click == 1 ? searchButtonItem : viewerSearchButtonItem)->trigger();
+        EXPECT_EQ(searchButtonItem->isChecked(), r.on);
+        EXPECT_EQ(viewerSearchButtonItem->isChecked(), r.on);
+        EXPECT_EQ(!searchButtonPanel->isHidden(), r.on);
     }
     // Run by code without a menu item: one toggle too.
-    search->SearchButton1Click(nullptr);
-    EXPECT_FALSE(SearchButton1->isChecked() || SearchButton2->isChecked() || !psearch->isHidden());
+    search->onSearchButtonItemClicked(nullptr);
+    EXPECT_FALSE(searchButtonItem->isChecked() || viewerSearchButtonItem->isChecked() ||
+                 !searchButtonPanel->isHidden());
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "forms/Form1.h"
 #include "forms/Form1Shell.h"
-#include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +24,8 @@
 #include <memory>
 
 using namespace korvane;
+using forms::MainWindow;
 using forms::ShellController;
-using forms::TForm1;
 
 namespace {
 
@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         test::app();
         processed = 0;
-        form = std::make_unique<TForm1>();
-        hint = new forms::Tsmp(form.get());
+        form = std::make_unique<MainWindow>();
+        hint = new forms::HintWindow(form.get());
         form->setHintWindow(hint);
         shell = new ShellController(*form);
         shell->setProcessMessages([this] {
@@ -57,8 +57,8 @@ protected:
 
     QAction* item(const QString& name) const { return form->findChild<QAction*>(name); }
 
-    std::unique_ptr<TForm1> form;
-    forms::Tsmp* hint = nullptr;
+    std::unique_ptr<MainWindow> form;
+    forms::HintWindow* hint = nullptr;
     ShellController* shell = nullptr;
     int processed = 0;
 };
@@ -126,10 +126,10 @@ TEST_F(ShellTest, PresetsSetSizeCentreRowsTickerCaptionAndTicks) {
             form->frameGeometry().topLeft() - work.topLeft() -
             QPoint(work.width() - row.outer.width(), work.height() - row.outer.height()) / 2;
         EXPECT_LE(offCentre.manhattanLength(), 2); // a pixel of rounding each way
-        EXPECT_EQ(form->DBLookupListBox1->rowCount(), row.rows);
-        EXPECT_EQ(form->DBLookupListBox3->rowCount(), row.rows);
+        EXPECT_EQ(form->mediatek.modelList->rowCount(), row.rows);
+        EXPECT_EQ(form->qualcomm.modelList->rowCount(), row.rows);
         EXPECT_EQ(form->ticker.width(), row.tickerWidth);
-        EXPECT_EQ(form->lblcap->geometry(), row.caption);
+        EXPECT_EQ(form->captionTicker->geometry(), row.caption);
         for (const char* size : {"FS11", "FS21", "FS31"})
             EXPECT_EQ(item(QLatin1String(size))->isChecked(), QLatin1String(size) == row.ticked)
                 << size;
@@ -139,11 +139,11 @@ TEST_F(ShellTest, PresetsSetSizeCentreRowsTickerCaptionAndTicks) {
         // The window stays at its size: no sizing by hand.
         EXPECT_EQ(form->minimumSize(), form->maximumSize());
         // Wider than every threshold, and the strips follow the new width.
-        EXPECT_FALSE(form->Panel12->isHidden());
-        EXPECT_FALSE(form->sep1->isHidden());
-        EXPECT_FALSE(form->sep3->isHidden());
-        EXPECT_EQ(form->mtinf->x(), form->Panel3->width() * 25 / 100);
-        EXPECT_EQ(form->pinfo->x(), form->Panel3->width() * 25 / 100);
+        EXPECT_FALSE(form->mediatek.titlePanel->isHidden());
+        EXPECT_FALSE(form->mediatek.farSeparator->isHidden());
+        EXPECT_FALSE(form->qualcomm.farSeparator->isHidden());
+        EXPECT_EQ(form->mediatek.infoPanel->x(), form->mediatek.pictureArea->width() * 25 / 100);
+        EXPECT_EQ(form->qualcomm.infoPanel->x(), form->mediatek.pictureArea->width() * 25 / 100);
         TearDown();
     }
 }
@@ -158,7 +158,7 @@ TEST_F(ShellTest, CanResizeRaisesProposalsBelowTheMinimum) {
     for (const auto& r : rows) {
         int w = r.proposed.width(), h = r.proposed.height();
         bool allow = true;
-        shell->FormCanResize(w, h, allow);
+        shell->onCanResize(w, h, allow);
         EXPECT_EQ(QSize(w, h), r.expected) << r.proposed.width() << "x" << r.proposed.height();
         EXPECT_TRUE(allow);
     }
@@ -185,16 +185,16 @@ TEST_F(ShellTest, StripsFollowTheWidthBeforeTheChange) {
         // The proposal points the other way: only the present width counts.
         int w = r.widthBefore > 762 ? 600 : 1000, h = 500;
         bool allow = true;
-        shell->FormCanResize(w, h, allow);
+        shell->onCanResize(w, h, allow);
         SCOPED_TRACE(r.widthBefore);
-        EXPECT_EQ(!form->Panel12->isHidden(), r.titles);
-        EXPECT_EQ(!form->Panel13->isHidden(), r.titles);
-        EXPECT_EQ(!form->sep1->isHidden(), r.separators);
-        EXPECT_EQ(!form->sep3->isHidden(), r.separators);
-        EXPECT_EQ(form->mtinf->x(), form->Panel3->width() * 25 / 100);
+        EXPECT_EQ(!form->mediatek.titlePanel->isHidden(), r.titles);
+        EXPECT_EQ(!form->qualcomm.titlePanel->isHidden(), r.titles);
+        EXPECT_EQ(!form->mediatek.farSeparator->isHidden(), r.separators);
+        EXPECT_EQ(!form->qualcomm.farSeparator->isHidden(), r.separators);
+        EXPECT_EQ(form->mediatek.infoPanel->x(), form->mediatek.pictureArea->width() * 25 / 100);
         for (auto [list, panel] :
-             {std::pair<QWidget*, QWidget*>{form->DBLookupListBox1, form->Panel14},
-              {form->DBLookupListBox3, form->Panel15}})
+             {std::pair<QWidget*, QWidget*>{form->mediatek.modelList, form->mediatek.modeSwitch},
+              {form->qualcomm.modelList, form->qualcomm.modeSwitch}})
             EXPECT_EQ(panel->y(), list->geometry().bottom() + 1 + 8);
     }
 }
@@ -215,11 +215,11 @@ public:
 TEST_F(ShellTest, WheelOverTheListsActsAsArrowKeysOnTheFocusedControl) {
     activate();
     KeySpy spy;
-    QWidget* controls[] = {form->DBLookupComboBox1, form->DBLookupComboBox3, form->DBLookupListBox1,
-                           form->DBLookupListBox3};
+    QWidget* controls[] = {form->mediatek.brandBox, form->qualcomm.brandBox,
+                           form->mediatek.modelList, form->qualcomm.modelList};
     for (QWidget* c : controls)
         c->installEventFilter(&spy);
-    const QPoint overList = centreOf(form->DBLookupListBox1);
+    const QPoint overList = centreOf(form->mediatek.modelList);
     for (QWidget* focused :
          {controls[0], controls[1], controls[2], controls[3], static_cast<QWidget*>(nullptr)}) {
         SCOPED_TRACE(focused ? focused->objectName().toStdString() : "none");
@@ -241,9 +241,9 @@ TEST_F(ShellTest, WheelOverTheListsActsAsArrowKeysOnTheFocusedControl) {
         EXPECT_EQ(spy.keys, expected);
     }
     // Elsewhere the wheel is the controls' own.
-    form->DBLookupListBox1->setFocus();
+    form->mediatek.modelList->setFocus();
     spy.keys.clear();
-    EXPECT_TRUE(turnWheel(form.get(), centreOf(form->mtpic), -120));
+    EXPECT_TRUE(turnWheel(form.get(), centreOf(form->mediatek.viewer), -120));
     EXPECT_TRUE(spy.keys.empty());
 }
 
@@ -252,32 +252,32 @@ TEST_F(ShellTest, WheelMovesTheModelOrTheBrandOverRealData) {
     catalogue::CatalogueDatasets& d = *form->datasets;
     for (db::Dataset* ds : d.all())
         ds->setTableProvider(&fixture.tables);
-    d.Query4->open();
-    d.Query1->setStatement(
+    d.mediatekBrands->open();
+    d.mediatekModels->setStatement(
         catalogue::brandModelsStatement(QStringLiteral("dev_pin"), QStringLiteral("HUAWEI")));
-    d.Query1->open();
-    form->DBLookupComboBox1->setKeyValue(qint64(2)); // HUAWEI
-    ASSERT_EQ(form->DBLookupComboBox1->text(), "HUAWEI");
+    d.mediatekModels->open();
+    form->mediatek.brandBox->setKeyValue(qint64(2)); // HUAWEI
+    ASSERT_EQ(form->mediatek.brandBox->text(), "HUAWEI");
     form->raise();
     activate();
-    const QPoint overList = centreOf(form->DBLookupListBox1);
+    const QPoint overList = centreOf(form->mediatek.modelList);
 
-    form->DBLookupListBox1->setFocus();
-    ASSERT_EQ(form->DBLookupListBox1->currentRow(), 0);
+    form->mediatek.modelList->setFocus();
+    ASSERT_EQ(form->mediatek.modelList->currentRow(), 0);
     turnWheel(form.get(), overList, -120);
-    EXPECT_EQ(form->DBLookupListBox1->currentRow(), 1);
+    EXPECT_EQ(form->mediatek.modelList->currentRow(), 1);
     turnWheel(form.get(), overList, 120);
-    EXPECT_EQ(form->DBLookupListBox1->currentRow(), 0);
+    EXPECT_EQ(form->mediatek.modelList->currentRow(), 0);
 
-    form->DBLookupComboBox1->setFocus();
+    form->mediatek.brandBox->setFocus();
     turnWheel(form.get(), overList, -120);
-    EXPECT_EQ(form->DBLookupComboBox1->text(), "LENOVO");
-    EXPECT_EQ(form->DBLookupListBox1->currentRow(), 0);
+    EXPECT_EQ(form->mediatek.brandBox->text(), "LENOVO");
+    EXPECT_EQ(form->mediatek.modelList->currentRow(), 0);
 
     form->setFocus();
     turnWheel(form.get(), overList, -120);
-    EXPECT_EQ(form->DBLookupComboBox1->text(), "LENOVO");
-    EXPECT_EQ(form->DBLookupListBox1->currentRow(), 0);
+    EXPECT_EQ(form->mediatek.brandBox->text(), "LENOVO");
+    EXPECT_EQ(form->mediatek.modelList->currentRow(), 0);
     for (db::Dataset* ds : d.all())
         ds->close();
 }
@@ -285,70 +285,70 @@ TEST_F(ShellTest, WheelMovesTheModelOrTheBrandOverRealData) {
 // ---- Ticker --------------------------------------------------------------------
 
 TEST_F(ShellTest, TickerPausesOnClickAndStopsHiddenFromTheMenu) {
-    form->Timer3->start();
-    shell->Timer3Timer();
-    shell->Timer3Timer();
-    shell->Timer3Timer();
-    const QString frame = form->lblcap->text();
+    form->tickerTimer->start();
+    shell->onTickerTick();
+    shell->onTickerTick();
+    shell->onTickerTick();
+    const QString frame = form->captionTicker->text();
     EXPECT_EQ(frame, app::defaultTickerText().mid(1, 100));
 
-    QTest::mouseClick(form->lblcap, Qt::LeftButton);
-    EXPECT_FALSE(form->Timer3->isActive());
-    EXPECT_EQ(form->lblcap->text(), frame);
-    QTest::mouseClick(form->lblcap, Qt::LeftButton);
-    EXPECT_TRUE(form->Timer3->isActive());
+    QTest::mouseClick(form->captionTicker, Qt::LeftButton);
+    EXPECT_FALSE(form->tickerTimer->isActive());
+    EXPECT_EQ(form->captionTicker->text(), frame);
+    QTest::mouseClick(form->captionTicker, Qt::LeftButton);
+    EXPECT_TRUE(form->tickerTimer->isActive());
     EXPECT_EQ(form->ticker.position(), 3); // resumes where it stood
 
-    form->ScrollingText1->trigger();
-    EXPECT_FALSE(form->ScrollingText1->isChecked());
-    EXPECT_FALSE(form->Timer3->isActive());
-    EXPECT_TRUE(form->lblcap->isHidden());
-    form->ScrollingText1->trigger();
-    EXPECT_TRUE(form->ScrollingText1->isChecked());
-    EXPECT_TRUE(form->Timer3->isActive());
-    EXPECT_FALSE(form->lblcap->isHidden());
-    shell->Timer3Timer();
-    EXPECT_EQ(form->lblcap->text(), app::defaultTickerText().mid(2, 100));
+    form->scrollingTextItem->trigger();
+    EXPECT_FALSE(form->scrollingTextItem->isChecked());
+    EXPECT_FALSE(form->tickerTimer->isActive());
+    EXPECT_TRUE(form->captionTicker->isHidden());
+    form->scrollingTextItem->trigger();
+    EXPECT_TRUE(form->scrollingTextItem->isChecked());
+    EXPECT_TRUE(form->tickerTimer->isActive());
+    EXPECT_FALSE(form->captionTicker->isHidden());
+    shell->onTickerTick();
+    EXPECT_EQ(form->captionTicker->text(), app::defaultTickerText().mid(2, 100));
 }
 
 // ---- About and cable panel -------------------------------------------------------
 
 TEST_F(ShellTest, AboutAndCableItemsStackTheirPictureOnTop) {
-    const QPoint middle = form->Panel5->rect().center();
-    auto front = [&] { return form->Panel5->childAt(middle); };
+    const QPoint middle = form->diagramPanel->rect().center();
+    auto front = [&] { return form->diagramPanel->childAt(middle); };
     auto panelInFront = [&] {
         const QObjectList& c = form->children();
-        return c.indexOf(form->Panel5) > c.indexOf(form->Panel1) &&
-               c.indexOf(form->Panel5) > c.indexOf(form->Panel6);
+        return c.indexOf(form->diagramPanel) > c.indexOf(form->mediatek.page) &&
+               c.indexOf(form->diagramPanel) > c.indexOf(form->qualcomm.page);
     };
     const struct {
         QAction* item;
         QWidget* onTop;
     } steps[] = {
-        {form->About1, form->Image15},
-        {form->BootcableMTKSPD1, form->Image13}, // over the about picture
-        {form->edlcable1, form->Image14},        // over the boot cable
-        {form->BootcableMTKSPD1, form->Image13},
-        {form->About1, form->Image15}, // diagrams hidden again
+        {form->aboutItem, form->aboutDiagram},
+        {form->bootCableItem, form->bootCableDiagram}, // over the about picture
+        {form->edlCableItem, form->edlCableDiagram},   // over the boot cable
+        {form->bootCableItem, form->bootCableDiagram},
+        {form->aboutItem, form->aboutDiagram}, // diagrams hidden again
     };
     for (const auto& s : steps) {
         s.item->trigger();
         SCOPED_TRACE(s.item->text().toStdString());
-        EXPECT_TRUE(form->Panel5->isVisible());
+        EXPECT_TRUE(form->diagramPanel->isVisible());
         EXPECT_TRUE(panelInFront());
         EXPECT_EQ(front(), s.onTop);
     }
     // A click anywhere on it returns to the page.
     for (QWidget* clicked :
-         {static_cast<QWidget*>(form->Image15), static_cast<QWidget*>(form->Image13),
-          static_cast<QWidget*>(form->Panel5)}) {
-        form->About1->trigger();
-        if (clicked == form->Image13)
-            form->BootcableMTKSPD1->trigger();
-        if (clicked == form->Panel5)
-            form->Image15->hide(); // leaves the bare panel under the mouse
+         {static_cast<QWidget*>(form->aboutDiagram), static_cast<QWidget*>(form->bootCableDiagram),
+          static_cast<QWidget*>(form->diagramPanel)}) {
+        form->aboutItem->trigger();
+        if (clicked == form->bootCableDiagram)
+            form->bootCableItem->trigger();
+        if (clicked == form->diagramPanel)
+            form->aboutDiagram->hide(); // leaves the bare panel under the mouse
         QTest::mouseClick(clicked, Qt::LeftButton);
-        EXPECT_TRUE(form->Panel5->isHidden()) << clicked->objectName().toStdString();
+        EXPECT_TRUE(form->diagramPanel->isHidden()) << clicked->objectName().toStdString();
     }
 }
 
@@ -357,24 +357,24 @@ TEST_F(ShellTest, AboutAndCableItemsStackTheirPictureOnTop) {
 TEST_F(ShellTest, MenuButtonOpensTheMainMenuLeftOfAndAboveTheMouse) {
     QCursor::setPos(form->screen(), QPoint(600, 400));
     const QPoint mouse = QCursor::pos(form->screen());
-    shell->Image11Click();
-    ASSERT_TRUE(form->PopupMenu1->isVisible());
-    EXPECT_EQ(form->PopupMenu1->pos(), mouse - QPoint(200, 25));
-    form->PopupMenu1->hide();
+    shell->onMenuButtonClicked();
+    ASSERT_TRUE(form->mainMenu->isVisible());
+    EXPECT_EQ(form->mainMenu->pos(), mouse - QPoint(200, 25));
+    form->mainMenu->hide();
 }
 
 TEST_F(ShellTest, WithoutATrayThePresetsAndTheTrayClickKeepTheWindowReachable) {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "this desktop has a tray";
-    EXPECT_FALSE(form->TextTrayIcon1->isVisible());
-    form->FS21->trigger(); // minimises on the way
+    EXPECT_FALSE(form->trayIcon->isVisible());
+    form->size2Item->trigger(); // minimises on the way
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isMinimized());
 
     form->showMinimized();
     QCoreApplication::processEvents();
-    shell->TextTrayIcon1Click();
+    shell->onTrayIconClicked();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isMinimized());
@@ -383,11 +383,11 @@ TEST_F(ShellTest, WithoutATrayThePresetsAndTheTrayClickKeepTheWindowReachable) {
 TEST_F(ShellTest, EachWayOutEndsTheEventLoopWithoutAQuestion) {
     const struct {
         const char* name;
-        std::function<void(TForm1&)> leave;
+        std::function<void(MainWindow&)> leave;
     } ways[] = {
-        {"Exit1", [](TForm1& f) { f.Exit1->trigger(); }},
-        {"MenuItem1", [](TForm1& f) { f.MenuItem1->trigger(); }},
-        {"close box", [](TForm1& f) { f.close(); }},
+        {"Exit1", [](MainWindow& f) { f.exitItem->trigger(); }},
+        {"MenuItem1", [](MainWindow& f) { f.trayExitItem->trigger(); }},
+        {"close box", [](MainWindow& f) { f.close(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);

@@ -9,11 +9,11 @@
 #include "catalogue/PictureCache.h"
 #include "forms/Form1.h"
 #include "forms/KorvaneApp.h"
-#include "forms/PictureBox.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -50,7 +50,7 @@
 #include <vector>
 
 using namespace korvane;
-using forms::TForm1;
+using forms::MainWindow;
 
 namespace {
 
@@ -116,17 +116,17 @@ public:
     // model's test point, no loupe or hint), so memory samples compare like
     // with like rather than a large window with a small one.
     void settle() {
-        TForm1& f = m_f;
-        f.DBLookupComboBox1->hidePopup();
-        f.DBLookupComboBox3->hidePopup();
-        f.Default1->trigger();
-        if (f.Magnifier1->isChecked())
-            f.Magnifier1->trigger();
+        MainWindow& f = m_f;
+        f.mediatek.brandBox->hidePopup();
+        f.qualcomm.brandBox->hidePopup();
+        f.defaultSizeItem->trigger();
+        if (f.magnifierItem->isChecked())
+            f.magnifierItem->trigger();
         m_app.hint().close();
-        clickOn(f.Panel7);
-        f.DBLookupComboBox1->pickRow(1);
-        clickAt(f.rtp, QPoint(6, f.rtp->height() / 2));
-        clickAt(f.DBLookupListBox1->viewport(), QPoint(20, 4));
+        clickOn(f.mediatekTab);
+        f.mediatek.brandBox->pickRow(1);
+        clickAt(f.mediatek.tpRadio, QPoint(6, f.mediatek.tpRadio->height() / 2));
+        clickAt(f.mediatek.modelList->viewport(), QPoint(20, 4));
         QTest::qWait(300);
         // The decoded-picture cache holds whatever neighbours the walk left
         // behind, up to its budget: bounded by design, and not what this
@@ -137,13 +137,13 @@ public:
 
     // What the run reached, so a monkey whose clicks land nowhere is caught.
     void observe() {
-        const TForm1& f = m_f;
+        const MainWindow& f = m_f;
         reached.mediatekPage |= f.mediatekPageCurrent();
         reached.qualcommPage |= f.qualcommPageCurrent();
-        reached.mediatekModels.insert(f.DBLookupListBox1->currentRow());
-        reached.qualcommModels.insert(f.DBLookupListBox3->currentRow());
-        reached.mediatekPicture |= f.mtpic->hasWallpaper();
-        reached.qualcommPicture |= f.qpic->hasWallpaper();
+        reached.mediatekModels.insert(f.mediatek.modelList->currentRow());
+        reached.qualcommModels.insert(f.qualcomm.modelList->currentRow());
+        reached.mediatekPicture |= f.mediatek.viewer->hasWallpaper();
+        reached.qualcommPicture |= f.qualcomm.viewer->hasWallpaper();
     }
 
     void printCounts() const {
@@ -194,9 +194,11 @@ private:
         QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(top, inTop));
     }
 
-    ui::LookupListBox* anyList() { return below(2) ? m_f.DBLookupListBox1 : m_f.DBLookupListBox3; }
+    ui::LookupListBox* anyList() {
+        return below(2) ? m_f.mediatek.modelList : m_f.qualcomm.modelList;
+    }
     ui::LookupComboBox* anyCombo() {
-        return below(2) ? m_f.DBLookupComboBox1 : m_f.DBLookupComboBox3;
+        return below(2) ? m_f.mediatek.brandBox : m_f.qualcomm.brandBox;
     }
 
     QString randomSearchText() {
@@ -252,10 +254,10 @@ private:
     }
 
     void search() {
-        if (!m_f.Iscan->isVisible())
-            (below(2) ? m_f.SearchButton1 : m_f.SearchButton2)->trigger();
+        if (!m_f.searchButton->isVisible())
+            (below(2) ? m_f.searchButtonItem : m_f.viewerSearchButtonItem)->trigger();
         m_searchText = randomSearchText();
-        clickOn(m_f.Iscan);
+        clickOn(m_f.searchButton);
     }
 
     void wheel(QWidget* over) {
@@ -269,24 +271,34 @@ private:
     }
 
     void buildActions() {
-        TForm1& f = m_f;
+        MainWindow& f = m_f;
         auto trigger = [](QAction* a) {
             if (a->isEnabled())
                 a->trigger();
         };
-        // Exit1 and MenuItem1 end the program; Savepicture1 has an action of its own.
-        const std::vector<QAction*> menu = {
-            f.Animation1,     f.animate,          f.Magnifier1,   f.Magnifier2,
-            f.About1,         f.BootcableMTKSPD1, f.edlcable1,    f.ShowModelChipset1,
-            f.ScrollingText1, f.SearchButton1,    f.SearchButton2};
-        const std::vector<QAction*> presets = {f.FS11, f.FS21, f.FS31, f.Default1};
-        const std::vector<ui::RadioButton*> radios = {f.rtp, f.risp, f.redl, f.rqisp};
-        const std::vector<QWidget*> infos = {f.Image17, f.Image18, f.Image19};
+        // exitItem and trayExitItem end the program; savePictureItem has an action of its own.
+        const std::vector<QAction*> menu = {f.viewerBlinkItem,
+                                            f.blinkItem,
+                                            f.magnifierItem,
+                                            f.viewerMagnifierItem,
+                                            f.aboutItem,
+                                            f.bootCableItem,
+                                            f.edlCableItem,
+                                            f.showModelChipsetItem,
+                                            f.scrollingTextItem,
+                                            f.searchButtonItem,
+                                            f.viewerSearchButtonItem};
+        const std::vector<QAction*> presets = {f.size1Item, f.size2Item, f.size3Item,
+                                               f.defaultSizeItem};
+        const std::vector<ui::RadioButton*> radios = {f.mediatek.tpRadio, f.mediatek.ispRadio,
+                                                      f.qualcomm.tpRadio, f.qualcomm.ispRadio};
+        const std::vector<QWidget*> infos = {f.versionButton, f.qualcomm.aliasButton,
+                                             f.mediatek.aliasButton};
         const int listKeys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
                                 Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
 
         m_actions = {
-            {"tab", 12, [this, &f] { clickOn(below(2) ? f.Panel7 : f.Panel9); }},
+            {"tab", 12, [this, &f] { clickOn(below(2) ? f.mediatekTab : f.qualcommTab); }},
             {"brand pick", 10, [this] { anyCombo()->pickRow(qint64(below(24)) - 2); }},
             {"brand drop and close", 2,
              [this] {
@@ -316,11 +328,12 @@ private:
             {"search", 5, [this] { search(); }},
             {"preset", 2,
              [this, presets, trigger] { trigger(presets[size_t(below(int(presets.size())))]); }},
-            {"viewer click", 4, [this, &f] { clickOn(below(2) ? f.mtpic : f.qpic); }},
+            {"viewer click", 4,
+             [this, &f] { clickOn(below(2) ? f.mediatek.viewer : f.qualcomm.viewer); }},
             {"info button", 4, [this, infos] { clickOn(infos[size_t(below(int(infos.size())))]); }},
             {"hint window", 3,
              [this] {
-                 forms::Tsmp& hint = m_app.hint();
+                 forms::HintWindow& hint = m_app.hint();
                  switch (below(3)) {
                  case 0:
                      hint.show();
@@ -332,7 +345,7 @@ private:
                      clickOn(hint.findChild<ui::ClickPanel*>(QStringLiteral("Panel1")));
                  }
              }},
-            {"save picture", 1, [&f] { f.Savepicture1->trigger(); }},
+            {"save picture", 1, [&f] { f.savePictureItem->trigger(); }},
             {"wait", 3, [this] { QTest::qWait(1 + below(30)); }},
         };
         m_totalWeight = 0;
@@ -341,7 +354,7 @@ private:
     }
 
     forms::KorvaneApp& m_app;
-    TForm1& m_f;
+    MainWindow& m_f;
     QRandomGenerator m_rng;
     std::vector<Action> m_actions;
     int m_totalWeight = 0;

@@ -39,7 +39,7 @@ class CatalogueWalk {
 public:
     using Visit = std::function<void(const WalkStep&)>;
 
-    CatalogueWalk(forms::TForm1& form, WalkLimits limits = {}) : m_f(form), m_limits(limits) {}
+    CatalogueWalk(forms::MainWindow& form, WalkLimits limits = {}) : m_f(form), m_limits(limits) {}
 
     void run(const Visit& visit) {
         page(false, visit);
@@ -49,7 +49,9 @@ public:
     // Lets the deferred ISP decodes of the last move run.
     void settle() {
         const auto idle = [this] {
-            for (QTimer* t : {m_f.tm1, m_f.tm2, m_f.tm3, m_f.tm4, m_f.tm5, m_f.tmtbl6, m_f.tmq3})
+            for (QTimer* t : {m_f.pictureTableIspTimer, m_f.mediatekModelsIspTimer,
+                              m_f.condorIspTimer, m_f.oppoIspTimer, m_f.mediatekHuaweiIspTimer,
+                              m_f.qualcommPictureTableIspTimer, m_f.qualcommModelsIspTimer})
                 if (t->isActive())
                     return false;
             return true;
@@ -60,10 +62,11 @@ public:
 
 private:
     void page(bool qualcomm, const Visit& visit) {
-        QTest::mouseClick(qualcomm ? m_f.Panel9 : m_f.Panel7, Qt::LeftButton);
+        QTest::mouseClick(qualcomm ? m_f.qualcommTab : m_f.mediatekTab, Qt::LeftButton);
         settle();
-        ui::LookupComboBox* box = qualcomm ? m_f.DBLookupComboBox3 : m_f.DBLookupComboBox1;
-        db::Dataset* brands = qualcomm ? m_f.datasets->Query5 : m_f.datasets->Query4;
+        ui::LookupComboBox* box = qualcomm ? m_f.qualcomm.brandBox : m_f.mediatek.brandBox;
+        db::Dataset* brands =
+            qualcomm ? m_f.datasets->qualcommBrands : m_f.datasets->mediatekBrands;
         const qint64 n = std::min(brands->isActive() ? brands->recordCount() : 0, m_limits.brands);
         for (qint64 row = 0; row < n; ++row) {
             box->pickRow(row);
@@ -71,21 +74,21 @@ private:
             WalkStep step{qualcomm, row, false, false, nullptr};
             models(step, visit);
             // The switch is covered for brands without ISP pictures.
-            if ((qualcomm ? m_f.rpnl2 : m_f.rpnl)->isVisibleTo(&m_f))
+            if ((qualcomm ? m_f.qualcomm.ispCover : m_f.mediatek.ispCover)->isVisibleTo(&m_f))
                 continue;
-            ui::RadioButton* isp = qualcomm ? m_f.rqisp : m_f.risp;
+            ui::RadioButton* isp = qualcomm ? m_f.qualcomm.ispRadio : m_f.mediatek.ispRadio;
             isp->click();
             settle();
             step.isp = true;
             models(step, visit);
-            (qualcomm ? m_f.redl : m_f.rtp)->click();
+            (qualcomm ? m_f.qualcomm.tpRadio : m_f.mediatek.tpRadio)->click();
             settle();
         }
     }
 
     // The brand choice or switch has shown a model; each row is clicked next.
     void models(WalkStep step, const Visit& visit) {
-        ui::LookupListBox* list = step.qualcomm ? m_f.DBLookupListBox3 : m_f.DBLookupListBox1;
+        ui::LookupListBox* list = step.qualcomm ? m_f.qualcomm.modelList : m_f.mediatek.modelList;
         step.models = list->listSource() ? list->listSource()->dataset() : nullptr;
         if (!step.models || !step.models->isActive())
             return;
@@ -102,7 +105,7 @@ private:
         }
     }
 
-    forms::TForm1& m_f;
+    forms::MainWindow& m_f;
     WalkLimits m_limits;
 };
 

@@ -21,8 +21,8 @@
 namespace {
 
 using namespace korvane::tools;
-using korvane::forms::Formloup;
 using korvane::forms::MagnifierController;
+using korvane::forms::MagnifierWindow;
 
 QApplication& app() {
     static int argc = 1;
@@ -176,9 +176,9 @@ QImage patternCapture() {
 TEST(MagnifierPictures, StretchesByRepetitionAndBlendsEveryChannel) {
     MagnifierPictures pictures;
     // wi starts as the shading picture.
-    EXPECT_EQ(pictures.wi(), pictures.lum());
+    EXPECT_EQ(pictures.lastShown(), pictures.lum());
     const QImage lum = pictures.lum();
-    const QImage wi = pictures.wi().copy();
+    const QImage lastShown = pictures.lastShown().copy();
     const QImage capture = patternCapture();
     pictures.compose(capture);
 
@@ -193,7 +193,7 @@ TEST(MagnifierPictures, StretchesByRepetitionAndBlendsEveryChannel) {
             const QRgb in = capture.pixel(source[static_cast<std::size_t>(x)],
                                           source[static_cast<std::size_t>(y)]);
             const QRgb l = lum.pixel(x, y);
-            const QRgb w = wi.pixel(x, y);
+            const QRgb w = lastShown.pixel(x, y);
             const auto channel = [](QRgb c, QRgb r, QRgb e, int (*part)(QRgb)) {
                 return blendLensByte(static_cast<unsigned char>(part(c)),
                                      static_cast<unsigned char>(part(r)),
@@ -201,12 +201,12 @@ TEST(MagnifierPictures, StretchesByRepetitionAndBlendsEveryChannel) {
             };
             const QRgb expected =
                 qRgb(channel(in, l, w, qRed), channel(in, l, w, qGreen), channel(in, l, w, qBlue));
-            ASSERT_EQ(pictures.im().pixel(x, y), expected) << x << "," << y;
+            ASSERT_EQ(pictures.working().pixel(x, y), expected) << x << "," << y;
         }
     }
-    EXPECT_EQ(pictures.im().format(), QImage::Format_RGB32);
+    EXPECT_EQ(pictures.working().format(), QImage::Format_RGB32);
     pictures.snapshot();
-    EXPECT_EQ(pictures.wi(), pictures.im());
+    EXPECT_EQ(pictures.lastShown(), pictures.working());
 }
 
 TEST(MagnifierPictures, RepeatedCaptureOfAStillScreenSettles) {
@@ -223,9 +223,9 @@ TEST(MagnifierPictures, RepeatedCaptureOfAStillScreenSettles) {
     EXPECT_LT(changing, 12);
     EXPECT_FALSE(pictures.compose(capture));
     // Centre: neutral rim, so the after-glow converges on the capture itself.
-    EXPECT_NEAR(qRed(pictures.im().pixel(103, 103)), 90, 1);
+    EXPECT_NEAR(qRed(pictures.working().pixel(103, 103)), 90, 1);
     // Lit rim: brighter than the capture.
-    EXPECT_GT(qRed(pictures.im().pixel(103 - 64, 103 - 64)), 150);
+    EXPECT_GT(qRed(pictures.working().pixel(103 - 64, 103 - 64)), 150);
 }
 
 TEST(MagnifierPictures, OddCapturesAreConverted) {
@@ -233,25 +233,25 @@ TEST(MagnifierPictures, OddCapturesAreConverted) {
     QImage small(20, 20, QImage::Format_RGB888);
     small.fill(QColor(200, 10, 10));
     pictures.compose(small);
-    EXPECT_EQ(pictures.im().size(), QSize(kLensSize, kLensSize));
-    EXPECT_EQ(qRed(pictures.im().pixel(103, 103)), (200 + 128) / 2);
+    EXPECT_EQ(pictures.working().size(), QSize(kLensSize, kLensSize));
+    EXPECT_EQ(qRed(pictures.working().pixel(103, 103)), (200 + 128) / 2);
 }
 
 class FormloupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         main_.setGeometry(100, 50, 300, 200);
-        loupe_ = std::make_unique<Formloup>(&main_);
+        loupe_ = std::make_unique<MagnifierWindow>(&main_);
     }
     void TearDown() override { loupe_.reset(); }
 
     QApplication& app_ = app(); // before any widget
     QWidget main_;
-    std::unique_ptr<Formloup> loupe_;
+    std::unique_ptr<MagnifierWindow> loupe_;
 };
 
 TEST_F(FormloupTest, CreatedHiddenBesideTheMainWindow) {
-    const Formloup& f = *loupe_;
+    const MagnifierWindow& f = *loupe_;
     EXPECT_EQ(f.objectName(), "Formloup");
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.size(), QSize(433, 275));
@@ -262,26 +262,26 @@ TEST_F(FormloupTest, CreatedHiddenBesideTheMainWindow) {
     EXPECT_TRUE(f.testAttribute(Qt::WA_NoSystemBackground));
     ASSERT_NE(f.windowHandle(), nullptr);
     EXPECT_EQ(f.windowHandle()->mask(), QRegion(0, 0, 207, 207, QRegion::Ellipse));
-    EXPECT_EQ(f.Timer1->objectName(), "Timer1");
-    EXPECT_EQ(f.Timer1->interval(), 10);
-    EXPECT_EQ(f.Timer2->objectName(), "Timer2");
-    EXPECT_EQ(f.Timer2->interval(), 20);
-    EXPECT_FALSE(f.Timer1->isActive());
-    EXPECT_FALSE(f.Timer2->isActive());
-    EXPECT_FALSE(f.No);
+    EXPECT_EQ(f.captureTimer->objectName(), "Timer1");
+    EXPECT_EQ(f.captureTimer->interval(), 10);
+    EXPECT_EQ(f.snapshotTimer->objectName(), "Timer2");
+    EXPECT_EQ(f.snapshotTimer->interval(), 20);
+    EXPECT_FALSE(f.captureTimer->isActive());
+    EXPECT_FALSE(f.snapshotTimer->isActive());
+    EXPECT_FALSE(f.snapshotting);
 }
 
 TEST_F(FormloupTest, CloseStopsBothTicksAndOnlyHides) {
     loupe_->openLoupe();
     EXPECT_TRUE(loupe_->isVisible());
-    EXPECT_TRUE(loupe_->Timer1->isActive());
-    EXPECT_TRUE(loupe_->Timer2->isActive());
+    EXPECT_TRUE(loupe_->captureTimer->isActive());
+    EXPECT_TRUE(loupe_->snapshotTimer->isActive());
     loupe_->close();
     EXPECT_FALSE(loupe_->isVisible());
-    EXPECT_FALSE(loupe_->Timer1->isActive());
-    EXPECT_FALSE(loupe_->Timer2->isActive());
+    EXPECT_FALSE(loupe_->captureTimer->isActive());
+    EXPECT_FALSE(loupe_->snapshotTimer->isActive());
     loupe_->openLoupe();
-    EXPECT_TRUE(loupe_->Timer1->isActive());
+    EXPECT_TRUE(loupe_->captureTimer->isActive());
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
@@ -329,8 +329,8 @@ protected:
         return {magnifier1_.isChecked(), magnifier2_.isChecked()};
     }
     bool open() const {
-        return loupe_->isVisible() && loupe_->ticking() && loupe_->Timer1->isActive() &&
-               loupe_->Timer2->isActive();
+        return loupe_->isVisible() && loupe_->ticking() && loupe_->captureTimer->isActive() &&
+               loupe_->snapshotTimer->isActive();
     }
 
     QAction magnifier1_{QStringLiteral("&Enable Magnifier")};
@@ -346,30 +346,30 @@ TEST_F(MagnifierControllerTest, EitherItemTogglesBothTicksWithoutOpeningOrClosin
     EXPECT_EQ(ticks(), std::pair(false, false));
     magnifier2_.trigger();
     EXPECT_EQ(ticks(), std::pair(true, true));
-    controller_->Magnifier1Click(); // called directly: inverts Magnifier1
+    controller_->onMagnifierItemClicked(); // called directly: inverts magnifierItem
     EXPECT_EQ(ticks(), std::pair(false, false));
     EXPECT_FALSE(loupe_->isVisible());
 }
 
 TEST_F(MagnifierControllerTest, ViewerClicksOpenAndClose) {
-    controller_->mtpicClick(); // unticked and closed: nothing
+    controller_->onViewerClicked(); // unticked and closed: nothing
     EXPECT_FALSE(loupe_->isVisible());
     magnifier2_.trigger();
-    controller_->mtpicClick();
+    controller_->onViewerClicked();
     EXPECT_TRUE(open());
-    controller_->mtpicClick();
+    controller_->onViewerClicked();
     EXPECT_FALSE(loupe_->isVisible());
-    EXPECT_FALSE(loupe_->Timer1->isActive());
-    EXPECT_FALSE(loupe_->Timer2->isActive());
-    controller_->mtpicClick();
+    EXPECT_FALSE(loupe_->captureTimer->isActive());
+    EXPECT_FALSE(loupe_->snapshotTimer->isActive());
+    controller_->onViewerClicked();
     EXPECT_TRUE(open());
     // Unticking leaves it open; the next click closes it, the one after
     // does not reopen it.
     magnifier1_.trigger();
     EXPECT_TRUE(open());
-    controller_->mtpicClick();
+    controller_->onViewerClicked();
     EXPECT_FALSE(loupe_->isVisible());
-    controller_->mtpicClick();
+    controller_->onViewerClicked();
     EXPECT_FALSE(loupe_->isVisible());
 }
 
@@ -406,23 +406,23 @@ TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
     QWidget main;
     main.setGeometry(500, 0, 100, 100);
-    Formloup loupe(&main);
+    MagnifierWindow loupe(&main);
     loupe.move(700, 300);
     loupe.openLoupe();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
-    loupe.Timer1->stop();
-    loupe.Timer2->stop();
+    loupe.captureTimer->stop();
+    loupe.snapshotTimer->stop();
     QCursor::setPos(200, 200); // where the four quadrants meet
     QTest::qWait(50);
     // wi still holds the shading picture: the first output mixes with it.
-    loupe.Timer1Timer();
-    const QImage& im = loupe.pictures().im();
+    loupe.onCaptureTick();
+    const QImage& working = loupe.pictures().working();
     const QImage& lum = loupe.pictures().lum();
     // Capture origin (149, 149): pointer at capture pixel 51, under disc
     // pixels 102..104; the quadrant edge lies between disc pixels 101 and 102.
     const auto expectAt = [&](int x, int y, QColor c) {
         const int l = qRed(lum.pixel(x, y));
-        const QColor got(im.pixel(x, y));
+        const QColor got(working.pixel(x, y));
         EXPECT_EQ(got.red(),
                   blendLensByte(static_cast<unsigned char>(c.red()), static_cast<unsigned char>(l),
                                 static_cast<unsigned char>(l)))
@@ -446,12 +446,12 @@ TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
     // The disc on the screen shows im.
     QTest::qWait(50);
     const QImage shown = loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage();
-    EXPECT_EQ(shown.pixel(103, 103), im.pixel(103, 103));
-    EXPECT_EQ(shown.pixel(40, 60), im.pixel(40, 60));
+    EXPECT_EQ(shown.pixel(103, 103), working.pixel(103, 103));
+    EXPECT_EQ(shown.pixel(40, 60), working.pixel(40, 60));
     // The snapshot tick takes what the disc shows.
-    loupe.Timer2Timer();
-    EXPECT_FALSE(loupe.No);
-    EXPECT_EQ(loupe.pictures().wi(), im);
+    loupe.onSnapshotTick();
+    EXPECT_FALSE(loupe.snapshotting);
+    EXPECT_EQ(loupe.pictures().lastShown(), working);
     loupe.close();
 }
 
@@ -496,7 +496,7 @@ struct OpenLensOverBoard {
         exposed = exposed && QTest::qWaitForWindowExposed(&loupe);
     }
     // The colour under the lens's centre.
-    QColor centre() const { return QColor(loupe.pictures().im().pixel(103, 103)); }
+    QColor centre() const { return QColor(loupe.pictures().working().pixel(103, 103)); }
     // Shows a green window and warps the pointer over it, as a program would.
     bool warpOver(Plain& other) {
         other.colour = QColor(0, 200, 0);
@@ -511,7 +511,7 @@ struct OpenLensOverBoard {
 
     Plain board;
     QWidget main;
-    Formloup loupe{&main};
+    MagnifierWindow loupe{&main};
     bool exposed = false;
 };
 
@@ -521,14 +521,14 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
     OpenLensOverBoard lens;
     ASSERT_TRUE(lens.exposed);
     Plain& board = lens.board;
-    Formloup& loupe = lens.loupe;
-    loupe.Timer1->stop();
-    loupe.Timer2->stop();
+    MagnifierWindow& loupe = lens.loupe;
+    loupe.captureTimer->stop();
+    loupe.snapshotTimer->stop();
     const auto run = [&](int ticks) {
         for (int i = 0; i < ticks; ++i) {
-            loupe.Timer1Timer();
+            loupe.onCaptureTick();
             if (i % 2 == 1) {
-                loupe.Timer2Timer();
+                loupe.onSnapshotTick();
             }
             QTest::qWait(2); // lets the server's notes arrive
         }
@@ -537,7 +537,7 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
     // Settles on the shaded capture: the neutral centre shows the board.
     run(40);
     EXPECT_EQ(centre(), QColor(199, 0, 0));
-    EXPECT_EQ(loupe.pictures().wi(), loupe.pictures().im());
+    EXPECT_EQ(loupe.pictures().lastShown(), loupe.pictures().working());
 
     board.colour = QColor(0, 0, 200);
     board.update();
@@ -568,34 +568,34 @@ TEST_F(MagnifierXvfb, SettledLensWaitsForChanges) {
     OpenLensOverBoard lens;
     ASSERT_TRUE(lens.exposed);
     Plain& board = lens.board;
-    Formloup& loupe = lens.loupe;
+    MagnifierWindow& loupe = lens.loupe;
     const auto centre = [&] { return lens.centre(); };
     const auto shown = [&] {
         return QColor(loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
-    EXPECT_FALSE(loupe.Timer2->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 3000));
+    EXPECT_FALSE(loupe.snapshotTimer->isActive());
     EXPECT_TRUE(loupe.ticking());
     EXPECT_EQ(centre(), QColor(199, 0, 0));
     EXPECT_EQ(shown(), QColor(199, 0, 0));
-    EXPECT_EQ(loupe.pictures().wi(), loupe.pictures().im());
+    EXPECT_EQ(loupe.pictures().lastShown(), loupe.pictures().working());
 
     board.colour = QColor(0, 0, 200);
     board.update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 0, 199); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 3000));
     EXPECT_EQ(shown(), QColor(0, 0, 199));
 
     Plain other;
     ASSERT_TRUE(lens.warpOver(other));
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 199, 0); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.Timer1->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 3000));
     EXPECT_EQ(shown(), QColor(0, 199, 0));
 
     loupe.close();
     EXPECT_FALSE(loupe.ticking());
     loupe.openLoupe();
-    EXPECT_TRUE(loupe.Timer1->isActive());
+    EXPECT_TRUE(loupe.captureTimer->isActive());
     loupe.close();
 }
 
@@ -606,17 +606,17 @@ TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
     QWidget main;
     main.setGeometry(500, 0, 100, 100);
-    Formloup loupe(&main);
+    MagnifierWindow loupe(&main);
     loupe.move(700, 300);
     QCursor::setPos(0, 0);
     QTest::qWait(50);
-    loupe.Timer1Timer();
+    loupe.onCaptureTick();
     // The whole capture is the red quadrant.
-    const QImage& im = loupe.pictures().im();
-    EXPECT_EQ(qRed(im.pixel(103, 103)), (200 + 128) / 2);
-    EXPECT_EQ(qGreen(im.pixel(103, 103)), 128 / 2);
-    EXPECT_EQ(qRed(im.pixel(150, 103)), (200 + 128) / 2);
-    EXPECT_EQ(qRed(im.pixel(103, 150)), (200 + 128) / 2);
+    const QImage& working = loupe.pictures().working();
+    EXPECT_EQ(qRed(working.pixel(103, 103)), (200 + 128) / 2);
+    EXPECT_EQ(qGreen(working.pixel(103, 103)), 128 / 2);
+    EXPECT_EQ(qRed(working.pixel(150, 103)), (200 + 128) / 2);
+    EXPECT_EQ(qRed(working.pixel(103, 150)), (200 + 128) / 2);
 }
 
 } // namespace

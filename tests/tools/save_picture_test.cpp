@@ -283,7 +283,7 @@ TEST_F(SavePictureXvfb, SavedScreenshotHoldsTheActiveWindowsPixels) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     QTest::qWait(100);
     menu.hide();
-    Savepicture1Click(&window);
+    savePicture(&window);
     const QImage saved(dir.filePath(QStringLiteral("shot.bmp")));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), window.frameGeometry().size());

@@ -47,18 +47,18 @@ protected:
 };
 
 TEST_F(HintTest, CreatedHiddenBlackWithItsMarker) {
-    forms::Tsmp smp(&main);
-    EXPECT_EQ(smp.objectName(), "smp");
-    EXPECT_FALSE(smp.isVisible());
-    EXPECT_EQ(smp.size(), QSize(403, 130));
-    EXPECT_EQ(smp.hint(), "MTK TP");
-    EXPECT_EQ(smp.labelText(), "Label1");
-    EXPECT_TRUE(smp.windowFlags() & Qt::FramelessWindowHint);
+    forms::HintWindow hintWindow(&main);
+    EXPECT_EQ(hintWindow.objectName(), "smp");
+    EXPECT_FALSE(hintWindow.isVisible());
+    EXPECT_EQ(hintWindow.size(), QSize(403, 130));
+    EXPECT_EQ(hintWindow.hint(), "MTK TP");
+    EXPECT_EQ(hintWindow.labelText(), "Label1");
+    EXPECT_TRUE(hintWindow.windowFlags() & Qt::FramelessWindowHint);
     // A window of its own: not the main window's, not a tool window, not on top.
-    EXPECT_EQ(smp.parentWidget(), nullptr);
-    EXPECT_EQ(smp.windowType(), Qt::Window);
-    EXPECT_FALSE(smp.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(smp.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(hintWindow.parentWidget(), nullptr);
+    EXPECT_EQ(hintWindow.windowType(), Qt::Window);
+    EXPECT_FALSE(hintWindow.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(hintWindow.palette().color(QPalette::Window), QColor(Qt::black));
 }
 
 TEST_F(HintTest, HeadingFollowsTheCurrentPagesBrand) {
@@ -76,74 +76,75 @@ TEST_F(HintTest, HeadingFollowsTheCurrentPagesBrand) {
         {"MTK TP", 0, 20, "Models : "}, // no brand chosen
         {"", 10, 20, "TestPoint : "},   // anything but "MTK TP" reads the Qualcomm box
     };
-    forms::Tsmp smp(&main);
+    forms::HintWindow hintWindow(&main);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hint) + " " + c.heading);
-        smp.setHint(c.hint);
+        hintWindow.setHint(c.hint);
         mediatek.setKeyValue(c.mediatekKey);
         qualcomm.setKeyValue(c.qualcommKey);
-        smp.show();
-        EXPECT_EQ(smp.heading(), c.heading);
-        EXPECT_EQ(smp.Label3->text(), "");
-        smp.hide();
+        hintWindow.show();
+        EXPECT_EQ(hintWindow.heading(), c.heading);
+        EXPECT_EQ(hintWindow.subheadingLabel->text(), "");
+        hintWindow.hide();
     }
 }
 
 TEST_F(HintTest, WidthIsTextWidthPlus120) {
-    forms::Tsmp smp(&main);
-    smp.setLabelText("HUAWEI P9 lite (VNS-L21, VNS-L22, VNS-L23, VNS-L31) - the same board");
-    smp.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&smp));
-    const int narrow = smp.Label1->width();
-    EXPECT_EQ(smp.width(), narrow + 120);
-    EXPECT_EQ(smp.Label1->font().pointSize(), 9);
-    EXPECT_EQ(smp.Label1->pos(), QPoint(72, 64));
+    forms::HintWindow hintWindow(&main);
+    hintWindow.setLabelText("HUAWEI P9 lite (VNS-L21, VNS-L22, VNS-L23, VNS-L31) - the same board");
+    hintWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hintWindow));
+    const int narrow = hintWindow.textLabel->width();
+    EXPECT_EQ(hintWindow.width(), narrow + 120);
+    EXPECT_EQ(hintWindow.textLabel->font().pointSize(), 9);
+    EXPECT_EQ(hintWindow.textLabel->pos(), QPoint(72, 64));
 
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(smp.Label1, &enter);
-    EXPECT_EQ(smp.Label1->font().pointSize(), 12);
-    EXPECT_GT(smp.Label1->width(), narrow);
-    EXPECT_EQ(smp.width(), smp.Label1->width() + 120);
-    EXPECT_EQ(smp.Panel1->geometry(), QRect(smp.width() - 25, 0, 25, 25));
+    QApplication::sendEvent(hintWindow.textLabel, &enter);
+    EXPECT_EQ(hintWindow.textLabel->font().pointSize(), 12);
+    EXPECT_GT(hintWindow.textLabel->width(), narrow);
+    EXPECT_EQ(hintWindow.width(), hintWindow.textLabel->width() + 120);
+    EXPECT_EQ(hintWindow.closeButton->geometry(), QRect(hintWindow.width() - 25, 0, 25, 25));
 
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(smp.Label1, &leave);
-    EXPECT_EQ(smp.Label1->font().pointSize(), 9);
-    EXPECT_EQ(smp.width(), narrow + 120);
+    QApplication::sendEvent(hintWindow.textLabel, &leave);
+    EXPECT_EQ(hintWindow.textLabel->font().pointSize(), 9);
+    EXPECT_EQ(hintWindow.width(), narrow + 120);
 
     // Activation fits it again after the text changed.
-    smp.setLabelText("short");
+    hintWindow.setLabelText("short");
     QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&smp, &activate);
-    EXPECT_EQ(smp.width(), smp.Label1->width() + 120);
-    EXPECT_LT(smp.width(), narrow + 120);
+    QApplication::sendEvent(&hintWindow, &activate);
+    EXPECT_EQ(hintWindow.width(), hintWindow.textLabel->width() + 120);
+    EXPECT_LT(hintWindow.width(), narrow + 120);
 }
 
 TEST_F(HintTest, DragAnywhereMovesItCloseBoxHidesItReopensInPlace) {
-    forms::Tsmp smp(&main);
-    smp.move(100, 100);
-    smp.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&smp));
-    const QPoint start = smp.pos();
+    forms::HintWindow hintWindow(&main);
+    hintWindow.move(100, 100);
+    hintWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hintWindow));
+    const QPoint start = hintWindow.pos();
     // Pressing on the text, the icon or the empty area and dragging moves it.
-    for (QWidget* handle : {static_cast<QWidget*>(smp.Label1), static_cast<QWidget*>(smp.Image1),
-                            static_cast<QWidget*>(&smp)}) {
+    for (QWidget* handle :
+         {static_cast<QWidget*>(hintWindow.textLabel), static_cast<QWidget*>(hintWindow.iconLabel),
+          static_cast<QWidget*>(&hintWindow)}) {
         const QPoint from = handle->mapToGlobal(QPoint(3, 3));
-        const QPoint before = smp.pos();
+        const QPoint before = hintWindow.pos();
         sendMouse(handle, QEvent::MouseButtonPress, from, Qt::LeftButton);
         sendMouse(handle, QEvent::MouseMove, from + QPoint(30, 12), Qt::LeftButton);
         sendMouse(handle, QEvent::MouseButtonRelease, from + QPoint(30, 12), Qt::NoButton);
-        EXPECT_EQ(smp.pos(), before + QPoint(30, 12)) << handle->objectName().toStdString();
+        EXPECT_EQ(hintWindow.pos(), before + QPoint(30, 12)) << handle->objectName().toStdString();
     }
-    const QPoint left = smp.pos();
+    const QPoint left = hintWindow.pos();
     EXPECT_EQ(left, start + QPoint(90, 36));
 
-    QTest::mouseClick(smp.Panel1, Qt::LeftButton);
-    EXPECT_FALSE(smp.isVisible());
-    smp.show();
-    EXPECT_EQ(smp.pos(), left);
-    smp.close();
-    EXPECT_FALSE(smp.isVisible());
+    QTest::mouseClick(hintWindow.closeButton, Qt::LeftButton);
+    EXPECT_FALSE(hintWindow.isVisible());
+    hintWindow.show();
+    EXPECT_EQ(hintWindow.pos(), left);
+    hintWindow.close();
+    EXPECT_FALSE(hintWindow.isVisible());
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace korvane::forms {
+namespace korvane::ui {
 
 class PictureBox : public QWidget {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
 // when the set does not have it.
 QImage layoutPicture(const QString& name);
 
-} // namespace korvane::forms
+} // namespace korvane::ui

@@ -1,10 +1,10 @@
-#include "forms/PictureBox.h"
+#include "ui/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
 
-namespace korvane::forms {
+namespace korvane::ui {
 
 // No background of its own: the parent shows where the picture is
 // transparent or does not reach.
@@ -71,4 +71,4 @@ QImage layoutPicture(const QString& name) {
     return QImage(QStringLiteral(":/layout/%1.png").arg(name));
 }
 
-} // namespace korvane::forms
+} // namespace korvane::ui
