@@ -1,6 +1,6 @@
 #include "app/Allocator.h"
-#include "app/ErrorBoundary.h"
-#include "forms/KorvaneApp.h"
+#include "app/KorvaneApp.h"
+#include "ui/ErrorBoundary.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,10 +8,10 @@
 int main(int argc, char* argv[]) {
     korvane::app::tuneAllocator();
     QApplication app(argc, argv);
-    korvane::forms::setUpApplication();
+    korvane::app::setUpApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/layout/icon.png")));
-    korvane::app::installErrorBoundary();
-    korvane::forms::KorvaneApp korvane;
+    korvane::ui::installErrorBoundary();
+    korvane::app::KorvaneApp korvane;
     if (!korvane.shouldRun())
         return 0;
     return QApplication::exec();

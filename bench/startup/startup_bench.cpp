@@ -8,9 +8,9 @@
 
 #include "Manifest.h"
 #include "ResidentMemory.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "forms/Form1.h"
-#include "forms/KorvaneApp.h"
+#include "ui/ErrorBoundary.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -63,16 +63,16 @@ int runChild(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/layout/icon.png")));
-    app::installErrorBoundary();
+    ui::installErrorBoundary();
     const qint64 launched = qgetenv(kLaunchVar).toLongLong();
-    forms::KorvaneApp korvane;
+    app::KorvaneApp korvane;
     if (!korvane.shouldRun()) {
         std::printf("error another copy runs\n");
         return 3;
     }
     TickWatch watch;
     korvane.form().openingTimer->installEventFilter(&watch);
-    QObject::connect(&korvane, &forms::KorvaneApp::readyChanged, &app, [&] {
+    QObject::connect(&korvane, &app::KorvaneApp::readyChanged, &app, [&] {
         const qint64 now = monotonicNs();
         timespec cpu{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);

@@ -12,15 +12,15 @@
 
 #include "CatalogueWalk.h"
 #include "DataFolderPack.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/TableSource.h"
 #include "db/paradox/ParadoxTable.h"
 #include "forms/Form1.h"
-#include "forms/KorvaneApp.h"
 #include "forms/Smp.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -71,7 +71,7 @@ private:
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Built once, in LLVMFuzzerInitialize.
-forms::KorvaneApp* program = nullptr;
+app::KorvaneApp* program = nullptr;
 
 // A damaged table may hold any number of records; the walk stays short.
 constexpr test::WalkLimits kLimits{24, 24};
@@ -169,10 +169,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qInstallMessageHandler(quiet);
     // Never destroyed: Qt's own globals may be gone by the time statics are.
     new QApplication(*argc, *argv);
-    app::setErrorReporter([](QWidget*, const QString&) {});
-    app::installErrorBoundary();
+    ui::setErrorReporter([](QWidget*, const QString&) {});
+    ui::installErrorBoundary();
     // Never destroyed either.
-    program = new forms::KorvaneApp({QStringLiteral("korvane-data-folder-fuzz"), false});
+    program = new app::KorvaneApp({QStringLiteral("korvane-data-folder-fuzz"), false});
     if (!program->shouldRun())
         std::abort(); // another copy holds the guard
     // The ISP decodes need no real wait here.
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PackedFolder folder(files);
     db::setDefaultTableProvider(&folder);
     restoreDesign(f);
-    app::guard(&f, [&] { program->runOpening(); });
+    ui::guard(&f, [&] { program->runOpening(); });
     if (f.splashPanel->isHidden()) // the start-up reached its end
         test::CatalogueWalk(f, kLimits).run([](const test::WalkStep&) {});
     // Nothing may keep this input's tables once it is done.

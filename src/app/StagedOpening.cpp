@@ -1,8 +1,8 @@
 #include "app/StagedOpening.h"
 
 #include "app/CatalogueAlias.h"
-#include "app/ErrorBoundary.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "ui/ErrorBoundary.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -68,14 +68,14 @@ void StagedOpening::open(db::Dataset& dataset) {
     } catch (...) {
         if (!dataset.isActive())
             throw;
-        const QString message = currentErrorMessage();
+        const QString message = ui::currentErrorMessage();
         if (m_reported.contains(message))
             return; // several datasets may stand on the same record
         m_reported << message;
         if (m_hooks.reportError)
             m_hooks.reportError(message);
         else
-            reportError(nullptr, message);
+            ui::reportError(nullptr, message);
     }
 }
 

@@ -25,7 +25,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ticker(app::defaultTickerText(), 100) {
+      ticker(tools::defaultTickerText(), 100) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(initialCaption());
     setFont(uiFont(Face::Sans, 11));

@@ -9,7 +9,7 @@
 // Menu items that carry a tick are checkable QActions: Qt flips the tick
 // before triggered() is emitted, so a handler sees the new state.
 
-#include "app/Ticker.h"
+#include "tools/Ticker.h"
 #include "ui/ChipsetPageWidgets.h"
 
 #include <QColor>
@@ -94,7 +94,7 @@ public:
 
     // Caption ticker (`TickerText`, `TickerWidth`, `TickerPos`, `TickerShown`)
     // and whether the first tab click has yet to start it.
-    app::Ticker ticker;
+    tools::Ticker ticker;
     bool tickerStartPending = true;
 
     // The catalogue's datasets and data sources; the window owns them.

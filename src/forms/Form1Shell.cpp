@@ -1,9 +1,9 @@
 #include "forms/Form1Shell.h"
 
-#include "app/ErrorBoundary.h"
 #include "forms/Anchors.h"
 #include "forms/Form1.h"
 #include "ui/ClickPanel.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -177,9 +177,9 @@ bool ShellController::wheel(QWheelEvent* event) {
         m_wheelDelta = 0;
     m_wheelDelta += dy;
     for (; m_wheelDelta >= kNotch; m_wheelDelta -= kNotch)
-        app::guard(&m_form, [&] { onWheelUp(at); });
+        ui::guard(&m_form, [&] { onWheelUp(at); });
     for (; m_wheelDelta <= -kNotch; m_wheelDelta += kNotch)
-        app::guard(&m_form, [&] { onWheelDown(at); });
+        ui::guard(&m_form, [&] { onWheelDown(at); });
     event->accept();
     return true;
 }
@@ -268,7 +268,7 @@ bool ShellController::eventFilter(QObject* watched, QEvent* event) {
             // The pages take the new size first, so the strips read the
             // picture area's new width.
             relayout(&m_form);
-            app::guard(&m_form, [this] { onResized(); });
+            ui::guard(&m_form, [this] { onResized(); });
         }
         break;
     case QEvent::Close:
@@ -285,7 +285,7 @@ bool ShellController::eventFilter(QObject* watched, QEvent* event) {
 void ShellController::connect() {
     MainWindow& f = m_form;
     const auto on = [&](auto* source, auto signal, auto handler) {
-        QObject::connect(source, signal, this, app::guarded(&f, handler));
+        QObject::connect(source, signal, this, ui::guarded(&f, handler));
     };
     const struct {
         QAction* item;

@@ -1,13 +1,11 @@
 #include "pages/ModelSearch.h"
 
-#include "app/ErrorBoundary.h"
 #include "catalogue/CatalogueDatasets.h"
-#include "forms/Form1.h"
-#include "forms/Smp.h"
 #include "pages/MediatekPage.h"
 #include "pages/QualcommPage.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -34,20 +32,6 @@ InputBox platformInputBox() {
             QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
         return ok ? text : QString();
     };
-}
-
-ModelSearchComponents modelSearchComponents(forms::MainWindow& form, MediatekPage& mediatek,
-                                            QualcommPage& qualcomm) {
-    ModelSearchComponents c;
-    c.mainWindow = &form;
-    c.mediatek = &mediatek;
-    c.qualcomm = &qualcomm;
-    c.hintWindow = form.hintWindow();
-    c.searchButtonItem = form.searchButtonItem;
-    c.viewerSearchButtonItem = form.viewerSearchButtonItem;
-    c.searchButtonPanel = form.searchButtonPanel;
-    c.searchButton = form.searchButton;
-    return c;
 }
 
 QString upperAscii(QString text) {
@@ -77,7 +61,7 @@ QString ModelSearch::ask(const QString& caption) const {
 }
 
 void ModelSearch::onSearchButtonClicked(QObject* sender) {
-    const auto hint = [this] { return m_c.hintWindow ? m_c.hintWindow->hint() : kMediatekHint; };
+    const auto hint = [this] { return m_c.pageMarker ? m_c.pageMarker() : kMediatekHint; };
     if (hint() == kMediatekHint && !searchMediatek(sender))
         return;
     // Pending events ran during the Mediatek search: a tab click may have
@@ -167,11 +151,11 @@ void ModelSearch::connect() {
     QWidget* parent = m_c.mainWindow;
     for (QAction* item : {m_c.searchButtonItem, m_c.viewerSearchButtonItem}) {
         QObject::connect(item, &QAction::triggered, this,
-                         app::guarded(parent, [this, item] { onSearchButtonItemClicked(item); }));
+                         ui::guarded(parent, [this, item] { onSearchButtonItemClicked(item); }));
     }
     if (auto* button = qobject_cast<ui::PictureBox*>(m_c.searchButton)) {
         QObject::connect(button, &ui::PictureBox::clicked, this,
-                         app::guarded(parent, [this, button] { onSearchButtonClicked(button); }));
+                         ui::guarded(parent, [this, button] { onSearchButtonClicked(button); }));
     }
 }
 

@@ -10,11 +10,6 @@
 class QAction;
 class QWidget;
 
-namespace korvane::forms {
-class MainWindow;
-class HintWindow;
-} // namespace korvane::forms
-
 namespace korvane::pages {
 
 class MediatekPage;
@@ -30,16 +25,13 @@ struct ModelSearchComponents {
     QWidget* mainWindow = nullptr;
     MediatekPage* mediatek = nullptr;
     QualcommPage* qualcomm = nullptr;
-    forms::HintWindow* hintWindow = nullptr; // its hint names the page searched
+    // The hint window's page marker, which names the page searched.
+    std::function<QString()> pageMarker;
     QAction *searchButtonItem = nullptr, *viewerSearchButtonItem = nullptr;
     QWidget* searchButtonPanel = nullptr;
     QWidget* searchButton = nullptr; // a ui::PictureBox
     InputBox inputBox = platformInputBox();
 };
-
-// The components of the main window, with its two pages' handlers.
-ModelSearchComponents modelSearchComponents(forms::MainWindow& form, MediatekPage& mediatek,
-                                            QualcommPage& qualcomm);
 
 // The search text: ASCII letters upper-cased, everything else as typed.
 QString upperAscii(QString text);

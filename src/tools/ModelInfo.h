@@ -4,9 +4,9 @@
 // alias line), the version-history switch, the model/chipset strips and the
 // focus rule of the brand logos.
 
-#include "app/ErrorBoundary.h"
 #include "tools/AliasList.h"
 #include "ui/ChipsetPageWidgets.h"
+#include "ui/ErrorBoundary.h"
 
 #include <QAction>
 #include <QLabel>
@@ -65,7 +65,7 @@ void connectModelInfo(ModelInfo& info, Picture* versionButton, Picture* qualcomm
     auto wire = [parent](auto* sender, auto signal, std::function<void()> handler) {
         if (sender)
             QObject::connect(sender, signal, parent ? static_cast<QObject*>(parent) : sender,
-                             app::guarded(parent, [h = std::move(handler)](auto&&...) { h(); }));
+                             ui::guarded(parent, [h = std::move(handler)](auto&&...) { h(); }));
     };
     wire(versionButton, &Picture::clicked, [&info] { info.onVersionButtonClicked(); });
     wire(qualcommAliasButton, &Picture::clicked, [&info] { info.onQualcommAliasClicked(); });

@@ -4,7 +4,7 @@
 // moves, click events) through runEvent(): an error ends that work at the
 // failing step and goes to the installed handler; the program goes on.
 //
-// Within one piece of work (the outermost runEvent or app::guard), each
+// Within one piece of work (the outermost runEvent or ui::guard), each
 // distinct message is shown once: a handler that passes the same damaged
 // record several times (opening, refiltering, a re-selection walk) gives one
 // box, not one per pass.

@@ -1,5 +1,5 @@
-#include "app/ErrorBoundary.h"
 #include "db/paradox/ParadoxTypes.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/EventGuard.h"
 
 #include <QApplication>
@@ -30,18 +30,18 @@ class ErrorBoundaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         application();
-        app::setErrorReporter([this](QWidget* parent, const QString& message) {
+        ui::setErrorReporter([this](QWidget* parent, const QString& message) {
             reports.push_back({parent, message});
         });
     }
-    void TearDown() override { app::setErrorReporter({}); }
+    void TearDown() override { ui::setErrorReporter({}); }
     std::vector<Reported> reports;
 };
 
 TEST_F(ErrorBoundaryTest, AnErrorStopsTheBodyAtTheFailingStepAndIsReportedOnce) {
     QWidget owner;
     int steps = 0;
-    const bool ok = app::guard(&owner, [&] {
+    const bool ok = ui::guard(&owner, [&] {
         ++steps;
         throw db::DbError(QStringLiteral("Table \"dev.DB\" not found"));
         ++steps;
@@ -52,16 +52,16 @@ TEST_F(ErrorBoundaryTest, AnErrorStopsTheBodyAtTheFailingStepAndIsReportedOnce) 
     EXPECT_EQ(reports[0].parent, &owner);
     EXPECT_EQ(reports[0].message, QStringLiteral("Table \"dev.DB\" not found"));
 
-    EXPECT_TRUE(app::guard(nullptr, [&] { ++steps; }));
-    EXPECT_FALSE(app::guard(nullptr, [] { throw std::runtime_error("plain"); }));
-    EXPECT_FALSE(app::guard(nullptr, [] { throw 42; }));
+    EXPECT_TRUE(ui::guard(nullptr, [&] { ++steps; }));
+    EXPECT_FALSE(ui::guard(nullptr, [] { throw std::runtime_error("plain"); }));
+    EXPECT_FALSE(ui::guard(nullptr, [] { throw 42; }));
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[1].message, QStringLiteral("plain"));
     EXPECT_FALSE(reports[2].message.isEmpty());
 }
 
 TEST_F(ErrorBoundaryTest, ControlEventsEndInTheSameBoundary) {
-    app::installErrorBoundary();
+    ui::installErrorBoundary();
     ui::runEvent(nullptr, [] { throw db::DbError(QStringLiteral("from a control")); });
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].message, QStringLiteral("from a control"));
@@ -70,7 +70,7 @@ TEST_F(ErrorBoundaryTest, ControlEventsEndInTheSameBoundary) {
 TEST_F(ErrorBoundaryTest, GuardedTimerTicksKeepTheEventLoopRunning) {
     QTimer timer;
     int ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, app::guarded(nullptr, [&] {
+    QObject::connect(&timer, &QTimer::timeout, ui::guarded(nullptr, [&] {
         if (++ticks == 3) {
             timer.stop();
             QApplication::quit();
@@ -86,7 +86,7 @@ TEST_F(ErrorBoundaryTest, GuardedTimerTicksKeepTheEventLoopRunning) {
 
 // The default reporter: a modal critical box titled "Korvane" with the message.
 TEST_F(ErrorBoundaryTest, DefaultReporterShowsAModalCriticalBox) {
-    app::setErrorReporter({});
+    ui::setErrorReporter({});
     QString title;
     QString text;
     QTimer closer;
@@ -99,7 +99,7 @@ TEST_F(ErrorBoundaryTest, DefaultReporterShowsAModalCriticalBox) {
         }
     });
     closer.start(10);
-    EXPECT_FALSE(app::guard(nullptr, [] { throw db::DbError(QStringLiteral("Folder missing")); }));
+    EXPECT_FALSE(ui::guard(nullptr, [] { throw db::DbError(QStringLiteral("Folder missing")); }));
     EXPECT_EQ(title, QStringLiteral("Korvane"));
     EXPECT_EQ(text, QStringLiteral("Folder missing"));
 }

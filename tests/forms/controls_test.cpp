@@ -6,15 +6,15 @@
 // see change.
 
 #include "Modal.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "forms/Form1.h"
 #include "forms/Form1Shell.h"
 #include "forms/Formloup.h"
-#include "forms/KorvaneApp.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -77,7 +77,7 @@ public:
                    true}),
           f(korvane.form()) {}
 
-    forms::KorvaneApp korvane;
+    app::KorvaneApp korvane;
     MainWindow& f;
     QStringList errors;
 
@@ -122,9 +122,9 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
     ASSERT_TRUE(config.isValid());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     application();
-    app::installErrorBoundary();
+    ui::installErrorBoundary();
     Program program;
-    app::setErrorReporter(
+    ui::setErrorReporter(
         [&program](QWidget*, const QString& message) { program.errors << message; });
     ASSERT_TRUE(program.korvane.shouldRun());
     ASSERT_TRUE(QTest::qWaitFor([&program] { return program.korvane.ready(); }, 20000));

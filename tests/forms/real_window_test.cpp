@@ -6,12 +6,12 @@
 
 #include "Modal.h"
 #include "XServer.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "forms/Form1.h"
 #include "forms/Formloup.h"
-#include "forms/KorvaneApp.h"
 #include "forms/Smp.h"
 #include "tools/ScreenCapture.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/PictureViewer.h"
 
 #include <QAction>
@@ -45,7 +45,7 @@ QApplication& application() {
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         auto* a = new QApplication(argc, argv);
-        forms::setUpApplication();
+        app::setUpApplication();
         return a;
     }();
     return *app;
@@ -110,9 +110,9 @@ protected:
     void SetUp() override {
         application();
         KORVANE_NEED_X_SERVER();
-        app::installErrorBoundary();
-        app::setErrorReporter([this](QWidget*, const QString& message) { errors << message; });
-        program = std::make_unique<forms::KorvaneApp>(forms::KorvaneApp::Options{
+        ui::installErrorBoundary();
+        ui::setErrorReporter([this](QWidget*, const QString& message) { errors << message; });
+        program = std::make_unique<app::KorvaneApp>(app::KorvaneApp::Options{
             QStringLiteral("korvane-real-window-%1").arg(QCoreApplication::applicationPid()),
             true});
         ASSERT_TRUE(QTest::qWaitFor([this] { return program->ready(); }, 20000));
@@ -121,7 +121,7 @@ protected:
     }
     void TearDown() override { program.reset(); }
 
-    std::unique_ptr<forms::KorvaneApp> program;
+    std::unique_ptr<app::KorvaneApp> program;
     QStringList errors;
 };
 

@@ -1,10 +1,10 @@
 #include "PageFixture.h"
 
-#include "app/ErrorBoundary.h"
 #include "forms/Form1.h"
 #include "forms/Smp.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/EventGuard.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
@@ -228,7 +228,7 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
     pc.qualcommPictureTableIspTimer = form->qualcommPictureTableIspTimer;
     pc.qualcommModelsIspTimer = form->qualcommModelsIspTimer;
     loaders = std::make_unique<catalogue::PictureLoaders>(pc, catalogue::SyncBlink{});
-    loaders->wire([this](const std::function<void()>& body) { app::guard(form.get(), body); });
+    loaders->wire([this](const std::function<void()>& body) { ui::guard(form.get(), body); });
 
     auto runLoader = [this](const char* name) {
         return [this, name] { loaders->run(QString::fromLatin1(name)); };
@@ -281,7 +281,7 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
 
 PageFixture::~PageFixture() {
     ui::setEventErrorHandler({});
-    app::setErrorReporter({});
+    ui::setErrorReporter({});
     // Controls let go of the datasets before these go.
     qualcommPage.reset();
     mediatekPage.reset();
@@ -343,7 +343,7 @@ void PageFixture::clickModelRow(ui::LookupListBox* list, qint64 row) {
 
 void PageFixture::activate() {
     ui::setEventErrorHandler([this](QWidget*, const QString& m) { errors << m; });
-    app::setErrorReporter([this](QWidget*, const QString& m) { errors << m; });
+    ui::setErrorReporter([this](QWidget*, const QString& m) { errors << m; });
 }
 
 void PageFixture::settle() {

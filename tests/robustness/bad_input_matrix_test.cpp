@@ -4,13 +4,13 @@
 // bytes stay as they were.
 
 #include "Manifest.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/Dataset.h"
 #include "forms/Form1.h"
-#include "forms/KorvaneApp.h"
 #include "tools/SavePicture.h"
 #include "ui/ClickPanel.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -163,7 +163,7 @@ quint16 read16(const QString& path, qint64 at) {
 
 // The running program and what the user does to it.
 struct Session {
-    forms::KorvaneApp& app;
+    app::KorvaneApp& app;
     forms::MainWindow& f() { return app.form(); }
 
     static qint64 rowOf(db::Dataset& ds, const QString& field, const QString& value) {
@@ -351,7 +351,7 @@ const std::vector<Row>& rows() {
              } ui;
              QImage shot(8, 8, QImage::Format_RGB32);
              shot.fill(Qt::red);
-             app::guard(&s.f(), [&] { tools::saveShot(shot, QDateTime::currentDateTime(), ui); });
+             ui::guard(&s.f(), [&] { tools::saveShot(shot, QDateTime::currentDateTime(), ui); });
              EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/no such folder"));
          },
          "no such folder"},
@@ -385,8 +385,8 @@ TEST(BadInputMatrix, TheProgramNamesTheProblemKeepsRunningAndLeavesTheCatalogueA
     char* argv[] = {arg0, nullptr};
     QApplication qapp(argc, argv);
     QStringList errors;
-    app::setErrorReporter([&errors](QWidget*, const QString& m) { errors << m; });
-    app::installErrorBoundary();
+    ui::setErrorReporter([&errors](QWidget*, const QString& m) { errors << m; });
+    ui::installErrorBoundary();
 
     QTemporaryDir pristine;
     buildCatalogue(pristine.path());
@@ -409,10 +409,10 @@ TEST(BadInputMatrix, TheProgramNamesTheProblemKeepsRunningAndLeavesTheCatalogueA
         errors.clear();
 
         {
-            forms::KorvaneApp program({QStringLiteral("korvane-bad-input-%1-%2")
-                                           .arg(QCoreApplication::applicationPid())
-                                           .arg(n++),
-                                       true});
+            app::KorvaneApp program({QStringLiteral("korvane-bad-input-%1-%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(n++),
+                                     true});
             ASSERT_TRUE(program.shouldRun());
             (void)QTest::qWaitFor([&] { return program.ready() || !errors.isEmpty(); }, 10000);
             if (row.act && program.ready()) {

@@ -10,12 +10,12 @@
 
 #include "CatalogueWalk.h"
 #include "Manifest.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/PictureCodes.h"
 #include "catalogue/PictureDecoder.h"
 #include "forms/Form1.h"
-#include "forms/KorvaneApp.h"
+#include "ui/ErrorBoundary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -239,8 +239,8 @@ TEST(DamagedPictures, EveryBrandAndModelStaysReachableAndEachDamagedOneSaysSoOnc
     char* argv[] = {arg0, nullptr};
     QApplication qapp(argc, argv);
     QStringList errors;
-    app::setErrorReporter([&errors](QWidget*, const QString& m) { errors << m; });
-    app::installErrorBoundary();
+    ui::setErrorReporter([&errors](QWidget*, const QString& m) { errors << m; });
+    ui::installErrorBoundary();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
 
@@ -276,10 +276,10 @@ TEST(DamagedPictures, EveryBrandAndModelStaysReachableAndEachDamagedOneSaysSoOnc
             batch.build(data);
             errors.clear();
 
-            forms::KorvaneApp program({QStringLiteral("korvane-damaged-%1-%2")
-                                           .arg(QCoreApplication::applicationPid())
-                                           .arg(run++),
-                                       true});
+            app::KorvaneApp program({QStringLiteral("korvane-damaged-%1-%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(run++),
+                                     true});
             ASSERT_TRUE(program.shouldRun());
             ASSERT_TRUE(QTest::qWaitFor([&] { return program.ready(); }, 30000))
                 << "start-up stopped at " << program.form().openingStatus->text().toStdString()

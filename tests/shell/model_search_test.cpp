@@ -56,7 +56,7 @@ protected:
         c.mainWindow = f->form.get();
         c.mediatek = f->mediatekPage.get();
         c.qualcomm = f->qualcommPage.get();
-        c.hintWindow = f->hintWindow.get();
+        c.pageMarker = [hint = f->hintWindow.get()] { return hint->hint(); };
         c.searchButtonItem = searchButtonItem;
         c.viewerSearchButtonItem = viewerSearchButtonItem;
         c.searchButtonPanel = searchButtonPanel;

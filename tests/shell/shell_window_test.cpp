@@ -290,7 +290,7 @@ TEST_F(ShellTest, TickerPausesOnClickAndStopsHiddenFromTheMenu) {
     shell->onTickerTick();
     shell->onTickerTick();
     const QString frame = form->captionTicker->text();
-    EXPECT_EQ(frame, app::defaultTickerText().mid(1, 100));
+    EXPECT_EQ(frame, tools::defaultTickerText().mid(1, 100));
 
     QTest::mouseClick(form->captionTicker, Qt::LeftButton);
     EXPECT_FALSE(form->tickerTimer->isActive());
@@ -308,7 +308,7 @@ TEST_F(ShellTest, TickerPausesOnClickAndStopsHiddenFromTheMenu) {
     EXPECT_TRUE(form->tickerTimer->isActive());
     EXPECT_FALSE(form->captionTicker->isHidden());
     shell->onTickerTick();
-    EXPECT_EQ(form->captionTicker->text(), app::defaultTickerText().mid(2, 100));
+    EXPECT_EQ(form->captionTicker->text(), tools::defaultTickerText().mid(2, 100));
 }
 
 // ---- About and cable panel -------------------------------------------------------

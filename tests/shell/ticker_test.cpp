@@ -1,9 +1,9 @@
-#include "app/Ticker.h"
+#include "tools/Ticker.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
-using korvane::app::Ticker;
+using korvane::tools::Ticker;
 
 TEST(Ticker, FollowsTheWorkedExampleAndCycles) {
     Ticker t(QStringLiteral("ABCDE"), 3);
@@ -23,7 +23,7 @@ TEST(Ticker, WiderThanTextClipsTheHead) {
 }
 
 TEST(Ticker, ProgramTextFirstTwoFramesAreItsFirstHundredCharacters) {
-    const QString text = korvane::app::defaultTickerText();
+    const QString text = korvane::tools::defaultTickerText();
     ASSERT_EQ(text.size(), 152);
     ASSERT_TRUE(text.endsWith("  "));
     Ticker t(text, 100);

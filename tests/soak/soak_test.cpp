@@ -5,12 +5,12 @@
 // resident memory that keeps growing over the second half of the run.
 
 #include "ResidentMemory.h"
-#include "app/ErrorBoundary.h"
+#include "app/KorvaneApp.h"
 #include "catalogue/PictureCache.h"
 #include "forms/Form1.h"
-#include "forms/KorvaneApp.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -89,7 +89,7 @@ QApplication& application() {
 
 class Monkey {
 public:
-    Monkey(forms::KorvaneApp& app, quint64 seed) : m_app(app), m_f(app.form()), m_rng(seed) {
+    Monkey(app::KorvaneApp& app, quint64 seed) : m_app(app), m_f(app.form()), m_rng(seed) {
         buildActions();
         // Modal dialogs run their own loop: answer them from inside it, as the
         // user would, so the run never blocks.
@@ -353,7 +353,7 @@ private:
             m_totalWeight += a.weight;
     }
 
-    forms::KorvaneApp& m_app;
+    app::KorvaneApp& m_app;
     MainWindow& m_f;
     QRandomGenerator m_rng;
     std::vector<Action> m_actions;
@@ -367,9 +367,9 @@ TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
     ASSERT_TRUE(config.isValid());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     application();
-    app::installErrorBoundary();
+    ui::installErrorBoundary();
     QStringList errors;
-    app::setErrorReporter([&errors](QWidget*, const QString& message) {
+    ui::setErrorReporter([&errors](QWidget*, const QString& message) {
         errors << message;
         std::fprintf(stderr, "error box: %s\n", qPrintable(message));
     });
@@ -381,7 +381,7 @@ TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
                 static_cast<unsigned long long>(seed), static_cast<long long>(actions),
                 static_cast<unsigned long long>(seed));
 
-    forms::KorvaneApp korvane(
+    app::KorvaneApp korvane(
         {QStringLiteral("korvane-soak-%1").arg(QCoreApplication::applicationPid()), true});
     ASSERT_TRUE(korvane.shouldRun());
     for (int waited = 0; !korvane.ready() && waited < 20000; waited += 20)
@@ -438,7 +438,7 @@ TEST(Soak, RandomUserActionsOnTheDemoCatalogue) {
     EXPECT_TRUE(monkey.unexpectedModals.isEmpty())
         << qPrintable(monkey.unexpectedModals.join(u'\n'));
     EXPECT_LT(atEnd, atHalf + atHalf / 10) << "resident memory grew over the second half";
-    app::setErrorReporter({});
+    ui::setErrorReporter({});
 }
 
 } // namespace

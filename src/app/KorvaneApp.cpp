@@ -1,6 +1,5 @@
-#include "forms/KorvaneApp.h"
+#include "app/KorvaneApp.h"
 
-#include "app/ErrorBoundary.h"
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
@@ -20,6 +19,7 @@
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
+#include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
@@ -38,7 +38,28 @@
 #include <QTimer>
 #include <utility>
 
-namespace korvane::forms {
+namespace korvane::app {
+
+using namespace forms;
+
+namespace {
+
+// The main window's search controls, with its two pages' handlers.
+pages::ModelSearchComponents modelSearchComponents(MainWindow& form, pages::MediatekPage& mediatek,
+                                                   pages::QualcommPage& qualcomm) {
+    pages::ModelSearchComponents c;
+    c.mainWindow = &form;
+    c.mediatek = &mediatek;
+    c.qualcomm = &qualcomm;
+    c.pageMarker = [hint = form.hintWindow()] { return hint->hint(); };
+    c.searchButtonItem = form.searchButtonItem;
+    c.viewerSearchButtonItem = form.viewerSearchButtonItem;
+    c.searchButtonPanel = form.searchButtonPanel;
+    c.searchButton = form.searchButton;
+    return c;
+}
+
+} // namespace
 
 void setUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
@@ -77,14 +98,14 @@ KorvaneApp::~KorvaneApp() {
 
 void KorvaneApp::onCreated(const Options& options) {
     MainWindow& f = *m_form;
-    const QString name = options.instanceName.isEmpty() ? app::SingleInstanceGuard::programName()
-                                                        : options.instanceName;
-    m_instance = std::make_unique<app::SingleInstanceGuard>(name);
+    const QString name =
+        options.instanceName.isEmpty() ? SingleInstanceGuard::programName() : options.instanceName;
+    m_instance = std::make_unique<SingleInstanceGuard>(name);
     if (m_instance->alreadyRunning()) {
         if (f.trayIcon)
             f.trayIcon->hide();
         m_shouldRun = false;
-        QMessageBox::critical(nullptr, QStringLiteral("Korvane"), app::kAlreadyRunningMessage);
+        QMessageBox::critical(nullptr, QStringLiteral("Korvane"), kAlreadyRunningMessage);
     }
     f.splashPanel->raise();
     for (db::Dataset* table : {static_cast<db::Dataset*>(f.datasets->mediatekBrandTable),
@@ -96,7 +117,7 @@ void KorvaneApp::onCreated(const Options& options) {
     QCoreApplication::processEvents();
     f.datasets->mediatekModels->close();
     f.datasets->qualcommModels->close();
-    f.ticker = app::Ticker(app::defaultTickerText(), 100);
+    f.ticker = tools::Ticker(tools::defaultTickerText(), 100);
     f.tickerStartPending = true;
     if (!m_shouldRun)
         return; // the loop ends at once; nothing is opened
@@ -113,7 +134,7 @@ void KorvaneApp::onCreated(const Options& options) {
 void KorvaneApp::startOpening() {
     if (std::exchange(m_openingStarted, true))
         return;
-    app::guard(m_form.get(), [this] { runOpening(); });
+    ui::guard(m_form.get(), [this] { runOpening(); });
     m_openingAhead.reset();
 }
 
@@ -134,11 +155,11 @@ bool KorvaneApp::eventFilter(QObject* watched, QEvent* event) {
 void KorvaneApp::runOpening() {
     MainWindow& f = *m_form;
     f.openingTimer->stop();
-    app::StagedOpening opening(*f.datasets,
-                               {[&f](const QString& text) { f.openingStatus->setText(text); },
-                                {},
-                                {},
-                                [&f](const QString& message) { app::reportError(&f, message); }});
+    StagedOpening opening(*f.datasets,
+                          {[&f](const QString& text) { f.openingStatus->setText(text); },
+                           {},
+                           {},
+                           [&f](const QString& message) { ui::reportError(&f, message); }});
     opening.run();
 
     f.mediatek.brandBox->setKeyValue(db::Value(qint64(0)));
@@ -176,11 +197,11 @@ void KorvaneApp::wireControllers() {
     m_blinker = std::make_unique<tools::Blinker>(blink);
     m_blinker->connectTimer();
     connect(f.viewerBlinkItem, &QAction::triggered, this,
-            app::guarded(window, [this] { m_blinker->onViewerBlinkItemClicked(); }));
+            ui::guarded(window, [this] { m_blinker->onViewerBlinkItemClicked(); }));
     connect(f.blinkItem, &QAction::triggered, this,
-            app::guarded(window, [this] { m_blinker->onBlinkItemClicked(); }));
+            ui::guarded(window, [this] { m_blinker->onBlinkItemClicked(); }));
     connect(f.viewerMenu, &QMenu::aboutToShow, this,
-            app::guarded(window, [this] { m_blinker->onViewerMenuAboutToShow(); }));
+            ui::guarded(window, [this] { m_blinker->onViewerMenuAboutToShow(); }));
 
     catalogue::PictureLoaders::Components pictures;
     pictures.mediatekPictureTable = d.mediatekPictureTable;
@@ -268,8 +289,8 @@ void KorvaneApp::wireControllers() {
     pages::connectQualcommPage(*m_qualcomm);
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };
 
-    m_search = std::make_unique<pages::ModelSearch>(
-        pages::modelSearchComponents(f, *m_mediatek, *m_qualcomm));
+    m_search =
+        std::make_unique<pages::ModelSearch>(modelSearchComponents(f, *m_mediatek, *m_qualcomm));
     m_search->connect();
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();
@@ -299,9 +320,9 @@ void KorvaneApp::wireControllers() {
         new MagnifierController(f.magnifierItem, f.viewerMagnifierItem, m_loupe.get(), this);
     for (ui::PictureViewer* viewer : {f.mediatek.viewer, f.qualcomm.viewer})
         connect(viewer, &ui::PictureViewer::clicked, this,
-                app::guarded(window, [this] { m_magnifier->onViewerClicked(); }));
+                ui::guarded(window, [this] { m_magnifier->onViewerClicked(); }));
     connect(f.savePictureItem, &QAction::triggered, this,
-            app::guarded(window, [window] { tools::savePicture(window); }));
+            ui::guarded(window, [window] { tools::savePicture(window); }));
 }
 
-} // namespace korvane::forms
+} // namespace korvane::app

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace korvane::app {
+namespace korvane::tools {
 
 class Ticker {
 public:
@@ -31,4 +31,4 @@ private:
 // The program's own ticker text (152 characters, ending in two blanks).
 QString defaultTickerText();
 
-} // namespace korvane::app
+} // namespace korvane::tools

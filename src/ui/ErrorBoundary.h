@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace korvane::app {
+namespace korvane::ui {
 
 // Shows an error to the user. The default is a modal critical message box
 // titled "Korvane"; without a QApplication it writes to stderr.
@@ -59,4 +59,4 @@ template <typename F> auto guarded(QWidget* parent, F handler) {
         };
 }
 
-} // namespace korvane::app
+} // namespace korvane::ui

@@ -1,4 +1,4 @@
-#include "app/ErrorBoundary.h"
+#include "ui/ErrorBoundary.h"
 
 #include "ui/EventGuard.h"
 
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-namespace korvane::app {
+namespace korvane::ui {
 
 namespace {
 
@@ -46,4 +46,4 @@ QString currentErrorMessage() {
     return ui::currentExceptionMessage();
 }
 
-} // namespace korvane::app
+} // namespace korvane::ui

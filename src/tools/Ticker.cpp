@@ -1,8 +1,8 @@
-#include "app/Ticker.h"
+#include "tools/Ticker.h"
 
 #include <algorithm>
 
-namespace korvane::app {
+namespace korvane::tools {
 namespace {
 
 // Up to n characters of s from 1-based position max(i, 1).
@@ -40,4 +40,4 @@ QString defaultTickerText() {
         "Qualcomm Snapdragon - Samsung Exynos - HiSilicon/Kirin - Unisoc and more ..  ");
 }
 
-} // namespace korvane::app
+} // namespace korvane::tools

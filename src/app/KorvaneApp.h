@@ -31,15 +31,22 @@ class Dataset;
 }
 
 namespace korvane::forms {
+class MainWindow;
+class MagnifierWindow;
+class MagnifierController;
+class HintWindow;
+} // namespace korvane::forms
+
+namespace korvane::app {
 
 // The application title and desktop entry. No display name is set: the X11
 // platform would append it to every window's title bar.
 void setUpApplication();
 
-class MainWindow;
-class MagnifierWindow;
-class MagnifierController;
-class HintWindow;
+using forms::HintWindow;
+using forms::MagnifierController;
+using forms::MagnifierWindow;
+using forms::MainWindow;
 
 class KorvaneApp : public QObject {
     Q_OBJECT
@@ -79,7 +86,7 @@ private:
     void startOpening();
     void wireControllers();
 
-    std::unique_ptr<app::SingleInstanceGuard> m_instance;
+    std::unique_ptr<SingleInstanceGuard> m_instance;
     std::unique_ptr<MainWindow> m_form;
     std::unique_ptr<MagnifierWindow> m_loupe;
     std::unique_ptr<HintWindow> m_smp;
@@ -97,4 +104,4 @@ private:
     bool m_openingStarted = false;
 };
 
-} // namespace korvane::forms
+} // namespace korvane::app
