@@ -186,7 +186,7 @@ void BM_ClickToScreen(benchmark::State& state) {
     QTimer mediatekModelsIspTimer;
     // Every click a cache miss, with nothing decoded ahead: what a move to a
     // model far from the last one costs.
-    catalogue::PictureLoaders::Loader row{QStringLiteral("Query1AfterScroll"),
+    catalogue::PictureLoaders::Loader row{catalogue::LoaderId::MediatekModels,
                                           &mediatekModels,
                                           &mediatekViewer,
                                           &mediatekIspRadio,
@@ -255,7 +255,7 @@ struct BrowsedList {
         models.setTableProvider(&provider);
         models.setTableName(QStringLiteral("dev_pin"));
         loaders = std::make_unique<catalogue::PictureLoaders>(
-            std::vector<catalogue::PictureLoaders::Loader>{{QStringLiteral("Query1AfterScroll"),
+            std::vector<catalogue::PictureLoaders::Loader>{{catalogue::LoaderId::MediatekModels,
                                                             &models, &viewer, &ispSwitch, &ispTimer,
                                                             true}},
             std::vector<catalogue::PictureLoaders::IspTimer>{}, catalogue::SyncBlink{});

@@ -230,9 +230,7 @@ void KorvaneApp::wireControllers() {
     m_loaders = std::make_unique<catalogue::PictureLoaders>(
         pictures, [this] { m_blinker->syncBlinkTimer(); });
     m_loaders->wire();
-    auto loader = [this](const char* name) {
-        return [this, name] { m_loaders->run(QString::fromLatin1(name)); };
-    };
+    auto loader = [this](catalogue::LoaderId id) { return [this, id] { m_loaders->run(id); }; };
 
     pages::MediatekComponents mtk;
     mtk.mainWindow = window;
@@ -259,8 +257,8 @@ void KorvaneApp::wireControllers() {
     mtk.mediatek.titleMode = f.mediatek.titleMode;
     mtk.mediatek.viewer = f.mediatek.viewer;
     mtk.hintWindow = m_smp.get();
-    mtk.showMediatekModel = loader("Query1AfterScroll");
-    mtk.showCondorModel = loader("QconAfterScroll");
+    mtk.showMediatekModel = loader(catalogue::LoaderId::MediatekModels);
+    mtk.showCondorModel = loader(catalogue::LoaderId::CondorModels);
     m_mediatek = std::make_unique<pages::MediatekPage>(mtk);
     pages::connectMediatekPage(*m_mediatek);
 
@@ -282,9 +280,9 @@ void KorvaneApp::wireControllers() {
     qlm.qualcomm.titleMode = f.qualcomm.titleMode;
     qlm.qualcomm.viewer = f.qualcomm.viewer;
     qlm.hintWindow = m_smp.get();
-    qlm.showQualcommModel = loader("Query3AfterScroll");
-    qlm.showLgModel = loader("QlgAfterScroll");
-    qlm.showSonyModel = loader("QseAfterScroll");
+    qlm.showQualcommModel = loader(catalogue::LoaderId::QualcommModels);
+    qlm.showLgModel = loader(catalogue::LoaderId::LgModels);
+    qlm.showSonyModel = loader(catalogue::LoaderId::SonyModels);
     m_qualcomm = std::make_unique<pages::QualcommPage>(qlm);
     pages::connectQualcommPage(*m_qualcomm);
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };

@@ -25,8 +25,36 @@ namespace korvane::catalogue {
 // No sooner than this after the first arming of a series.
 inline constexpr int kIspDelayMs = 10;
 
+// The after-scroll loaders, one for each dataset whose record shows a model's
+// picture; named after that dataset.
+enum class LoaderId {
+    MediatekPictureTable,
+    MediatekModels,
+    CondorModels,
+    OppoModels,
+    MediatekHuaweiModels,
+    QualcommPictureTable,
+    QualcommModels,
+    QualcommHuaweiModels,
+    XiaomiModels,
+    LgModels,
+    SonyModels,
+    VivoModels,
+};
+
+// The deferred ISP timers, one for each loader that has a TP/ISP switch.
+enum class IspTimerId {
+    MediatekPictureTable,
+    MediatekModels,
+    CondorModels,
+    OppoModels,
+    MediatekHuaweiModels,
+    QualcommPictureTable,
+    QualcommModels,
+};
+
 template <class Source> struct LoaderRow {
-    QString name; // "showMediatekModel"
+    LoaderId id;
     Source* dataset = nullptr;
     ui::PictureViewer* viewer = nullptr;
     const QAbstractButton* ispSwitch = nullptr; // none: the test-point picture always
@@ -35,15 +63,15 @@ template <class Source> struct LoaderRow {
 };
 
 template <class Source> struct IspTimerRow {
-    QString name; // "tm2Timer"
+    IspTimerId id;
     QTimer* timer = nullptr;
     Source* dataset = nullptr;
     ui::PictureViewer* viewer = nullptr;
     const PictureCodes* codes = nullptr;
 };
 
-// The main window's components that the loaders and timers act on, by their
-// designer names.
+// What the loaders and timers act on: the catalogue's picture datasets, both
+// pages' controls and the ISP timers.
 template <class Source> struct PictureComponents {
     Source *mediatekPictureTable = nullptr, *mediatekModels = nullptr, *condorModels = nullptr,
            *oppoModels = nullptr, *mediatekHuaweiModels = nullptr, *qualcommPictureTable = nullptr,
@@ -69,46 +97,43 @@ public:
 
     static std::vector<Loader> loaderTable(const Components& c) {
         return {
-            {QStringLiteral("Table2AfterScroll"), c.mediatekPictureTable, c.mediatek.viewer,
+            {LoaderId::MediatekPictureTable, c.mediatekPictureTable, c.mediatek.viewer,
              c.mediatek.ispRadio, c.pictureTableIspTimer},
-            {QStringLiteral("Query1AfterScroll"), c.mediatekModels, c.mediatek.viewer,
-             c.mediatek.ispRadio, c.mediatekModelsIspTimer, true},
-            {QStringLiteral("QconAfterScroll"), c.condorModels, c.mediatek.viewer,
-             c.mediatek.ispRadio, c.condorIspTimer},
-            {QStringLiteral("QoppAfterScroll"), c.oppoModels, c.mediatek.viewer,
-             c.mediatek.ispRadio, c.oppoIspTimer},
-            {QStringLiteral("QmthuaAfterScroll"), c.mediatekHuaweiModels, c.mediatek.viewer,
+            {LoaderId::MediatekModels, c.mediatekModels, c.mediatek.viewer, c.mediatek.ispRadio,
+             c.mediatekModelsIspTimer, true},
+            {LoaderId::CondorModels, c.condorModels, c.mediatek.viewer, c.mediatek.ispRadio,
+             c.condorIspTimer},
+            {LoaderId::OppoModels, c.oppoModels, c.mediatek.viewer, c.mediatek.ispRadio,
+             c.oppoIspTimer},
+            {LoaderId::MediatekHuaweiModels, c.mediatekHuaweiModels, c.mediatek.viewer,
              c.mediatek.ispRadio, c.mediatekHuaweiIspTimer},
-            {QStringLiteral("Table6AfterScroll"), c.qualcommPictureTable, c.qualcomm.viewer,
+            {LoaderId::QualcommPictureTable, c.qualcommPictureTable, c.qualcomm.viewer,
              c.qualcomm.ispRadio, c.qualcommPictureTableIspTimer},
-            {QStringLiteral("Query3AfterScroll"), c.qualcommModels, c.qualcomm.viewer,
-             c.qualcomm.ispRadio, c.qualcommModelsIspTimer, true},
-            {QStringLiteral("QhuaAfterScroll"), c.qualcommHuaweiModels, c.qualcomm.viewer, nullptr,
+            {LoaderId::QualcommModels, c.qualcommModels, c.qualcomm.viewer, c.qualcomm.ispRadio,
+             c.qualcommModelsIspTimer, true},
+            {LoaderId::QualcommHuaweiModels, c.qualcommHuaweiModels, c.qualcomm.viewer, nullptr,
              nullptr},
-            {QStringLiteral("QmiAfterScroll"), c.xiaomiModels, c.qualcomm.viewer, nullptr, nullptr},
-            {QStringLiteral("QlgAfterScroll"), c.lgModels, c.qualcomm.viewer, nullptr, nullptr,
-             true},
-            {QStringLiteral("QseAfterScroll"), c.sonyModels, c.qualcomm.viewer, nullptr, nullptr,
-             true},
-            {QStringLiteral("QvivAfterScroll"), c.vivoModels, c.qualcomm.viewer, nullptr, nullptr},
+            {LoaderId::XiaomiModels, c.xiaomiModels, c.qualcomm.viewer, nullptr, nullptr},
+            {LoaderId::LgModels, c.lgModels, c.qualcomm.viewer, nullptr, nullptr, true},
+            {LoaderId::SonyModels, c.sonyModels, c.qualcomm.viewer, nullptr, nullptr, true},
+            {LoaderId::VivoModels, c.vivoModels, c.qualcomm.viewer, nullptr, nullptr},
         };
     }
 
     static std::vector<IspTimer> timerTable(const Components& c) {
         const PictureCodes* plain = &PictureCodes::formatCodes();
         return {
-            {QStringLiteral("tm1Timer"), c.pictureTableIspTimer, c.mediatekPictureTable,
+            {IspTimerId::MediatekPictureTable, c.pictureTableIspTimer, c.mediatekPictureTable,
              c.mediatek.viewer, plain},
-            {QStringLiteral("tm2Timer"), c.mediatekModelsIspTimer, c.mediatekModels,
+            {IspTimerId::MediatekModels, c.mediatekModelsIspTimer, c.mediatekModels,
              c.mediatek.viewer, plain},
-            {QStringLiteral("tm3Timer"), c.condorIspTimer, c.condorModels, c.mediatek.viewer,
-             plain},
-            {QStringLiteral("tm4Timer"), c.oppoIspTimer, c.oppoModels, c.mediatek.viewer, plain},
-            {QStringLiteral("tm5Timer"), c.mediatekHuaweiIspTimer, c.mediatekHuaweiModels,
+            {IspTimerId::CondorModels, c.condorIspTimer, c.condorModels, c.mediatek.viewer, plain},
+            {IspTimerId::OppoModels, c.oppoIspTimer, c.oppoModels, c.mediatek.viewer, plain},
+            {IspTimerId::MediatekHuaweiModels, c.mediatekHuaweiIspTimer, c.mediatekHuaweiModels,
              c.mediatek.viewer, plain},
-            {QStringLiteral("tmtbl6Timer"), c.qualcommPictureTableIspTimer, c.qualcommPictureTable,
-             c.qualcomm.viewer, plain},
-            {QStringLiteral("tmq3Timer"), c.qualcommModelsIspTimer, c.qualcommModels,
+            {IspTimerId::QualcommPictureTable, c.qualcommPictureTableIspTimer,
+             c.qualcommPictureTable, c.qualcomm.viewer, plain},
+            {IspTimerId::QualcommModels, c.qualcommModelsIspTimer, c.qualcommModels,
              c.qualcomm.viewer, &PictureCodes::formatCodesWithJpeg()},
         };
     }
@@ -164,23 +189,24 @@ public:
         aheadOf(browsed ? row.dataset : nullptr, row.viewer, PictureFields::isp(), *row.codes);
     }
 
-    const Loader* loader(QStringView name) const { return find(m_loaders, name); }
-    const IspTimer* ispTimer(QStringView name) const { return find(m_timers, name); }
+    const Loader* loader(LoaderId id) const { return find(m_loaders, id); }
+    const IspTimer* ispTimer(IspTimerId id) const { return find(m_timers, id); }
     const std::vector<Loader>& loaders() const { return m_loaders; }
     const std::vector<IspTimer>& ispTimers() const { return m_timers; }
 
-    // Runs a handler by its name ("showMediatekModel", "tm2Timer") as its event
-    // or timeout would, errors included; false when there is no such handler.
-    bool run(QStringView name) const {
-        if (const Loader* row = loader(name)) {
+    // Runs a loader or a timer's tick as its event or timeout would, errors
+    // included; false when this set has no such row.
+    bool run(LoaderId id) const {
+        const Loader* row = loader(id);
+        if (row)
             report(row->viewer, [this, row] { afterScroll(*row); });
-            return true;
-        }
-        if (const IspTimer* row = ispTimer(name)) {
+        return row != nullptr;
+    }
+    bool run(IspTimerId id) const {
+        const IspTimer* row = ispTimer(id);
+        if (row)
             report(row->viewer, [this, row] { tick(*row); });
-            return true;
-        }
-        return false;
+        return row != nullptr;
     }
 
     // Binds every loader to its dataset's after-scroll event and every tick to
@@ -283,9 +309,9 @@ private:
             ui::runEvent(viewer, body);
     }
 
-    template <class Row> static const Row* find(const std::vector<Row>& rows, QStringView name) {
+    template <class Row, class Id> static const Row* find(const std::vector<Row>& rows, Id id) {
         for (const Row& row : rows) {
-            if (row.name == name)
+            if (row.id == id)
                 return &row;
         }
         return nullptr;

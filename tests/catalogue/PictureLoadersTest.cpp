@@ -88,31 +88,42 @@ struct Window {
     std::vector<std::string> errors;
 };
 
+// The ISP timer the test window names `timer`.
+catalogue::IspTimerId ispTimerOf(const QByteArray& timer) {
+    using catalogue::IspTimerId;
+    static const std::map<QByteArray, IspTimerId> ids{
+        {"tm1", IspTimerId::MediatekPictureTable}, {"tm2", IspTimerId::MediatekModels},
+        {"tm3", IspTimerId::CondorModels},         {"tm4", IspTimerId::OppoModels},
+        {"tm5", IspTimerId::MediatekHuaweiModels}, {"tmtbl6", IspTimerId::QualcommPictureTable},
+        {"tmq3", IspTimerId::QualcommModels}};
+    return ids.at(timer);
+}
+
 TEST(PictureLoaders, EachLoaderFeedsItsViewerOrArmsItsTimer) {
     const struct {
-        const char* loader;
+        catalogue::LoaderId loader;
         const char* dataset;
         const char* viewer;
         const char* ispSwitch; // "" for none
         const char* timer;
     } table[] = {
-        {"Table2AfterScroll", "Table2", "mtpic", "risp", "tm1"},
-        {"Query1AfterScroll", "Query1", "mtpic", "risp", "tm2"},
-        {"QconAfterScroll", "Qcon", "mtpic", "risp", "tm3"},
-        {"QoppAfterScroll", "Qopp", "mtpic", "risp", "tm4"},
-        {"QmthuaAfterScroll", "Qmthua", "mtpic", "risp", "tm5"},
-        {"Table6AfterScroll", "Table6", "qpic", "rqisp", "tmtbl6"},
-        {"Query3AfterScroll", "Query3", "qpic", "rqisp", "tmq3"},
-        {"QhuaAfterScroll", "Qhua", "qpic", "", ""},
-        {"QmiAfterScroll", "Qmi", "qpic", "", ""},
-        {"QlgAfterScroll", "Qlg", "qpic", "", ""},
-        {"QseAfterScroll", "Qse", "qpic", "", ""},
-        {"QvivAfterScroll", "Qviv", "qpic", "", ""},
+        {catalogue::LoaderId::MediatekPictureTable, "Table2", "mtpic", "risp", "tm1"},
+        {catalogue::LoaderId::MediatekModels, "Query1", "mtpic", "risp", "tm2"},
+        {catalogue::LoaderId::CondorModels, "Qcon", "mtpic", "risp", "tm3"},
+        {catalogue::LoaderId::OppoModels, "Qopp", "mtpic", "risp", "tm4"},
+        {catalogue::LoaderId::MediatekHuaweiModels, "Qmthua", "mtpic", "risp", "tm5"},
+        {catalogue::LoaderId::QualcommPictureTable, "Table6", "qpic", "rqisp", "tmtbl6"},
+        {catalogue::LoaderId::QualcommModels, "Query3", "qpic", "rqisp", "tmq3"},
+        {catalogue::LoaderId::QualcommHuaweiModels, "Qhua", "qpic", "", ""},
+        {catalogue::LoaderId::XiaomiModels, "Qmi", "qpic", "", ""},
+        {catalogue::LoaderId::LgModels, "Qlg", "qpic", "", ""},
+        {catalogue::LoaderId::SonyModels, "Qse", "qpic", "", ""},
+        {catalogue::LoaderId::VivoModels, "Qviv", "qpic", "", ""},
     };
     for (const auto& row : table) {
-        SCOPED_TRACE(row.loader);
+        SCOPED_TRACE(row.dataset);
         Window w;
-        ASSERT_NE(w.loaders->loader(QString::fromLatin1(row.loader)), nullptr);
+        ASSERT_NE(w.loaders->loader(row.loader), nullptr);
         ui::PictureViewer& viewer =
             QByteArray(row.viewer) == "mtpic" ? w.mediatekViewer : w.qualcommViewer;
         ui::PictureViewer& other =
@@ -150,7 +161,7 @@ TEST(PictureLoaders, EachLoaderFeedsItsViewerOrArmsItsTimer) {
         const int eventWidth = shownWidth(viewer);
         w.mediatekViewer.setWallpaper({});
         w.qualcommViewer.setWallpaper({});
-        EXPECT_TRUE(w.loaders->run(QString::fromLatin1(row.loader)));
+        EXPECT_TRUE(w.loaders->run(row.loader));
         EXPECT_EQ(shownWidth(viewer), eventWidth);
     }
 }
@@ -173,7 +184,7 @@ TEST(PictureLoaders, OnlyTheQuery3TickAcceptsJpeg) {
         w.datasets.at(row.dataset)->moveTo(2);
         EXPECT_TRUE(w.timers.at(row.timer)->isActive());
         w.waitForTicks();
-        const auto& viewer = w.loaders->ispTimer(QString::fromLatin1(row.timer) + "Timer")->viewer;
+        const auto& viewer = w.loaders->ispTimer(ispTimerOf(row.timer))->viewer;
         EXPECT_EQ(shownWidth(*viewer), row.shown ? 33 : 0);
         EXPECT_TRUE(w.errors.empty());
     }
@@ -281,7 +292,7 @@ TEST(PictureLoaders, ADecodingErrorIsShownWithoutStoppingTheMoverAndTheNextMoveS
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_EQ(qlg.current(), 1); // the move stands
     EXPECT_EQ(shownWidth(w.qualcommViewer), 1);
-    EXPECT_TRUE(w.loaders->run(QStringLiteral("QlgAfterScroll"))); // a direct call too
+    EXPECT_TRUE(w.loaders->run(catalogue::LoaderId::LgModels)); // a direct call too
     EXPECT_EQ(w.errors.size(), 2u);
     qlg.moveTo(2);
     EXPECT_EQ(shownWidth(w.qualcommViewer), 3);

@@ -230,9 +230,7 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
     loaders = std::make_unique<catalogue::PictureLoaders>(pc, catalogue::SyncBlink{});
     loaders->wire([this](const std::function<void()>& body) { ui::guard(form.get(), body); });
 
-    auto runLoader = [this](const char* name) {
-        return [this, name] { loaders->run(QString::fromLatin1(name)); };
-    };
+    auto runLoader = [this](catalogue::LoaderId id) { return [this, id] { loaders->run(id); }; };
     auto pm = [this] {
         ++processMessagesCalls;
         QCoreApplication::processEvents();
@@ -245,8 +243,8 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
     m.makerPicture = form->makerPicture;
     m.versionPanel = form->versionPanel, m.versionButtonPanel = form->versionButtonPanel;
     m.hintWindow = hintWindow.get();
-    m.showMediatekModel = runLoader("Query1AfterScroll");
-    m.showCondorModel = runLoader("QconAfterScroll");
+    m.showMediatekModel = runLoader(catalogue::LoaderId::MediatekModels);
+    m.showCondorModel = runLoader(catalogue::LoaderId::CondorModels);
     m.processMessages = pm;
     m.reselect = reselect;
     mediatekPage = std::make_unique<pages::MediatekPage>(m);
@@ -257,9 +255,9 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
     q.datasets = datasets;
     q.qualcomm = qualcomm;
     q.hintWindow = hintWindow.get();
-    q.showQualcommModel = runLoader("Query3AfterScroll");
-    q.showLgModel = runLoader("QlgAfterScroll");
-    q.showSonyModel = runLoader("QseAfterScroll");
+    q.showQualcommModel = runLoader(catalogue::LoaderId::QualcommModels);
+    q.showLgModel = runLoader(catalogue::LoaderId::LgModels);
+    q.showSonyModel = runLoader(catalogue::LoaderId::SonyModels);
     q.processMessages = pm;
     q.reselect = reselect;
     qualcommPage = std::make_unique<pages::QualcommPage>(q);
