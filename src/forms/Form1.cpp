@@ -26,7 +26,6 @@ MainWindow::MainWindow(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       ticker(tools::defaultTickerText(), 100) {
-    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(initialCaption());
     setFont(uiFont(Face::Sans, 11));
     setColours(this, Qt::white, Qt::black);
@@ -44,6 +43,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     buildTimers();
     buildTrayIcon();
+    setDesignerNames();
 
     connect(mediatekTab, &ui::ClickPanel::clicked, this, [this] { onPageTabClicked(mediatekTab); });
     connect(qualcommTab, &ui::ClickPanel::clicked, this, [this] { onPageTabClicked(qualcommTab); });

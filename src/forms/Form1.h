@@ -171,6 +171,8 @@ private:
     void buildMenus();
     void buildTimers();
     void buildTrayIcon();
+    // Every component's objectName, from the one table of designer names.
+    void setDesignerNames();
 
     QPointer<HintWindow> m_hintWindow;
     bool m_shownInFrame = false;

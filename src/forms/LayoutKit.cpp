@@ -48,10 +48,8 @@ void setBevelShades(QWidget* widget) {
     widget->setPalette(pal);
 }
 
-QFrame* makePanel(QWidget* parent, const char* name, const QRect& place, const QColor& colour,
-                  Bevel bevel) {
+QFrame* makePanel(QWidget* parent, const QRect& place, const QColor& colour, Bevel bevel) {
     auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
     panel->setGeometry(place);
     setColours(panel, QColor(), colour);
     if (bevel != Bevel::None) {
@@ -63,9 +61,8 @@ QFrame* makePanel(QWidget* parent, const char* name, const QRect& place, const Q
     return panel;
 }
 
-QFrame* makeBevel(QWidget* parent, const char* name, const QRect& place, Bevel bevel) {
+QFrame* makeBevel(QWidget* parent, const QRect& place, Bevel bevel) {
     auto* line = new QFrame(parent);
-    line->setObjectName(QLatin1String(name));
     line->setGeometry(place);
     line->setFrameStyle((place.width() < place.height() ? QFrame::VLine : QFrame::HLine) |
                         (bevel == Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
@@ -73,10 +70,9 @@ QFrame* makeBevel(QWidget* parent, const char* name, const QRect& place, Bevel b
     return line;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& pos,
-                  const QFont& font, const QColor& colour) {
+QLabel* makeLabel(QWidget* parent, const QString& text, const QPoint& pos, const QFont& font,
+                  const QColor& colour) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
     label->setFont(font);
     setColours(label, colour);
     // Wide enough for any later text: the label is transparent, so the spare
@@ -87,10 +83,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-PictureBox* makeImage(QWidget* parent, const char* name, const QRect& place, const QString& picture,
-                      bool stretch, bool centred) {
+PictureBox* makeImage(QWidget* parent, const QRect& place, const QString& picture, bool stretch,
+                      bool centred) {
     auto* image = new PictureBox(parent);
-    image->setObjectName(QLatin1String(name));
     image->setGeometry(place);
     image->setStretch(stretch);
     image->setCentred(centred);

@@ -1,6 +1,6 @@
 #pragma once
-// Small makers for the window's components: each takes the designer name, the
-// parent and the place, so the layout code reads like the design it follows.
+// Small makers for the window's components: each takes the parent and the
+// place, so the layout code reads like the design it follows.
 
 #include <QColor>
 #include <QFont>
@@ -31,18 +31,18 @@ enum class Bevel { None, Lowered, Raised };
 void setBevelShades(QWidget* widget);
 
 // A plain container; an invalid colour leaves it transparent.
-QFrame* makePanel(QWidget* parent, const char* name, const QRect& place,
-                  const QColor& colour = Qt::black, Bevel bevel = Bevel::None);
+QFrame* makePanel(QWidget* parent, const QRect& place, const QColor& colour = Qt::black,
+                  Bevel bevel = Bevel::None);
 
 // A line: vertical when narrower than high.
-QFrame* makeBevel(QWidget* parent, const char* name, const QRect& place, Bevel bevel);
+QFrame* makeBevel(QWidget* parent, const QRect& place, Bevel bevel);
 
 // A transparent label at `pos`, reaching to its parent's right edge.
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& pos,
-                  const QFont& font, const QColor& colour);
+QLabel* makeLabel(QWidget* parent, const QString& text, const QPoint& pos, const QFont& font,
+                  const QColor& colour);
 
 // A layout picture from the picture set ("" for none).
-PictureBox* makeImage(QWidget* parent, const char* name, const QRect& place, const QString& picture,
-                      bool stretch, bool centred = false);
+PictureBox* makeImage(QWidget* parent, const QRect& place, const QString& picture, bool stretch,
+                      bool centred = false);
 
 } // namespace korvane::forms
