@@ -186,15 +186,10 @@ void KorvaneApp::wireControllers() {
     f.versionHistory->setPlainText(tools::versionHistoryText());
     f.aliasListText->setPlainText(tools::aliasLines().join(QLatin1Char('\n')));
 
-    tools::Blinker::Components blink;
-    blink.viewerBlinkItem = f.viewerBlinkItem;
-    blink.blinkItem = f.blinkItem;
-    blink.blinkTimer = f.blinkTimer;
-    blink.mediatekViewer = f.mediatek.viewer;
-    blink.qualcommViewer = f.qualcomm.viewer;
-    blink.pages = {[&f] { return f.mediatekPageCurrent(); },
-                   [&f] { return f.qualcommPageCurrent(); }};
-    m_blinker = std::make_unique<tools::Blinker>(blink);
+    m_blinker = std::make_unique<tools::Blinker>(
+        *f.viewerBlinkItem, *f.blinkItem, *f.blinkTimer, *f.mediatek.viewer, *f.qualcomm.viewer,
+        tools::PageMarkers{[&f] { return f.mediatekPageCurrent(); },
+                           [&f] { return f.qualcommPageCurrent(); }});
     m_blinker->connectTimer();
     connect(f.viewerBlinkItem, &QAction::triggered, this,
             ui::guarded(window, [this] { m_blinker->onViewerBlinkItemClicked(); }));
@@ -203,32 +198,10 @@ void KorvaneApp::wireControllers() {
     connect(f.viewerMenu, &QMenu::aboutToShow, this,
             ui::guarded(window, [this] { m_blinker->onViewerMenuAboutToShow(); }));
 
-    catalogue::PictureLoaders::Components pictures;
-    pictures.mediatekPictureTable = d.mediatekPictureTable;
-    pictures.mediatekModels = d.mediatekModels;
-    pictures.condorModels = d.condorModels;
-    pictures.oppoModels = d.oppoModels;
-    pictures.mediatekHuaweiModels = d.mediatekHuaweiModels;
-    pictures.qualcommPictureTable = d.qualcommPictureTable;
-    pictures.qualcommModels = d.qualcommModels;
-    pictures.qualcommHuaweiModels = d.qualcommHuaweiModels;
-    pictures.xiaomiModels = d.xiaomiModels;
-    pictures.lgModels = d.lgModels;
-    pictures.sonyModels = d.sonyModels;
-    pictures.vivoModels = d.vivoModels;
-    pictures.mediatek.viewer = f.mediatek.viewer;
-    pictures.qualcomm.viewer = f.qualcomm.viewer;
-    pictures.mediatek.ispRadio = f.mediatek.ispRadio;
-    pictures.qualcomm.ispRadio = f.qualcomm.ispRadio;
-    pictures.pictureTableIspTimer = f.pictureTableIspTimer;
-    pictures.mediatekModelsIspTimer = f.mediatekModelsIspTimer;
-    pictures.condorIspTimer = f.condorIspTimer;
-    pictures.oppoIspTimer = f.oppoIspTimer;
-    pictures.mediatekHuaweiIspTimer = f.mediatekHuaweiIspTimer;
-    pictures.qualcommPictureTableIspTimer = f.qualcommPictureTableIspTimer;
-    pictures.qualcommModelsIspTimer = f.qualcommModelsIspTimer;
     m_loaders = std::make_unique<catalogue::PictureLoaders>(
-        pictures, [this] { m_blinker->syncBlinkTimer(); });
+        catalogue::pictureComponents(d, f.mediatek, f.qualcomm,
+                                     [&f](catalogue::IspTimerId id) { return f.ispTimer(id); }),
+        [this] { m_blinker->syncBlinkTimer(); });
     m_loaders->wire();
     auto loader = [this](catalogue::LoaderId id) { return [this, id] { m_loaders->run(id); }; };
 
@@ -293,23 +266,11 @@ void KorvaneApp::wireControllers() {
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();
 
-    tools::ModelInfoComponents info;
-    info.mainWindow = window;
-    info.hintWindow = {m_smp.get(), [this](const QString& text) { m_smp->setLabelText(text); }};
-    info.mediatek.fullNameText = f.mediatek.fullNameText;
-    info.qualcomm.fullNameText = f.qualcomm.fullNameText;
-    info.versionHistory = f.versionHistory;
-    info.versionTitle = f.versionTitle;
-    info.qualcomm.infoPanel = f.qualcomm.infoPanel;
-    info.qualcomm.titlePanel = f.qualcomm.titlePanel;
-    info.qualcomm.brandText = f.qualcomm.brandText;
-    info.qualcomm.modelText = f.qualcomm.modelText;
-    info.mediatek.infoPanel = f.mediatek.infoPanel;
-    info.mediatek.titlePanel = f.mediatek.titlePanel;
-    info.mediatek.brandText = f.mediatek.brandText;
-    info.mediatek.modelText = f.mediatek.modelText;
-    info.showModelChipsetItem = f.showModelChipsetItem;
-    m_modelInfo = std::make_unique<tools::ModelInfo>(info);
+    m_modelInfo = std::make_unique<tools::ModelInfo>(
+        window,
+        tools::HintWindow{m_smp.get(), [this](const QString& text) { m_smp->setLabelText(text); }},
+        f.mediatek, f.qualcomm, tools::VersionHistory{f.versionHistory, f.versionTitle},
+        f.showModelChipsetItem);
     tools::connectModelInfo(*m_modelInfo, f.versionButton, f.qualcomm.aliasButton,
                             f.mediatek.aliasButton, f.qualcomm.logo, f.mediatek.logo,
                             f.showModelChipsetItem);

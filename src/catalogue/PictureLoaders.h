@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QStringView>
 #include <QTimer>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -327,5 +328,14 @@ private:
 };
 
 using PictureLoaders = BasicPictureLoaders<db::Dataset>;
+
+class CatalogueDatasets;
+
+// What the program's loaders act on: the catalogue's picture datasets, both
+// pages' controls, and the ISP timer of each loader that has one.
+PictureLoaders::Components pictureComponents(const CatalogueDatasets& datasets,
+                                             const ui::ChipsetPageWidgets& mediatek,
+                                             const ui::ChipsetPageWidgets& qualcomm,
+                                             const std::function<QTimer*(IspTimerId)>& ispTimer);
 
 } // namespace korvane::catalogue

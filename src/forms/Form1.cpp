@@ -1,6 +1,7 @@
 #include "forms/Form1.h"
 
 #include "catalogue/CatalogueDatasets.h"
+#include "catalogue/PictureLoaders.h"
 #include "forms/LayoutKit.h"
 #include "forms/Smp.h"
 #include "ui/ClickPanel.h"
@@ -52,6 +53,27 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+QTimer* MainWindow::ispTimer(catalogue::IspTimerId id) const {
+    using catalogue::IspTimerId;
+    switch (id) {
+    case IspTimerId::MediatekPictureTable:
+        return pictureTableIspTimer;
+    case IspTimerId::MediatekModels:
+        return mediatekModelsIspTimer;
+    case IspTimerId::CondorModels:
+        return condorIspTimer;
+    case IspTimerId::OppoModels:
+        return oppoIspTimer;
+    case IspTimerId::MediatekHuaweiModels:
+        return mediatekHuaweiIspTimer;
+    case IspTimerId::QualcommPictureTable:
+        return qualcommPictureTableIspTimer;
+    case IspTimerId::QualcommModels:
+        return qualcommModelsIspTimer;
+    }
+    return nullptr;
+}
 
 void MainWindow::bindDesignSources() {
     const catalogue::CatalogueDatasets& d = *datasets;

@@ -28,7 +28,8 @@ class QTimer;
 
 namespace korvane::catalogue {
 class CatalogueDatasets;
-}
+enum class IspTimerId;
+} // namespace korvane::catalogue
 
 namespace korvane::ui {
 class ClickPanel;
@@ -76,6 +77,9 @@ public:
     void onPageTabClicked(QObject* sender);
     // The window became active: no control keeps the keyboard focus.
     void onActivated();
+
+    // The deferred ISP timer of a picture loader.
+    QTimer* ispTimer(catalogue::IspTimerId id) const;
 
     // Page markers.
     bool mediatekPageCurrent() const;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <xcb/xcb.h>
 #endif
 
@@ -100,7 +101,6 @@ void keepOffTaskbar(QWidget* window) {
 
 HintWindow::HintWindow(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("smp"));
     if (mainWindow != nullptr)
         new EndsWith(mainWindow, this);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -111,13 +111,11 @@ HintWindow::HintWindow(QWidget* mainWindow)
     resize(403, 130);
 
     iconLabel = new QLabel(this);
-    iconLabel->setObjectName(QStringLiteral("Image1"));
     iconLabel->setGeometry(16, 16, 41, 41);
     iconLabel->setScaledContents(true);
     iconLabel->setPixmap(exclamationIcon(41));
 
     headingLabel = new QLabel(QStringLiteral("Test Points :"), this);
-    headingLabel->setObjectName(QStringLiteral("Label2"));
     QFont headingFont = makeFont(QStringLiteral("MS Sans Serif"), true);
     headingFont.setPixelSize(13);
     headingLabel->setFont(headingFont);
@@ -126,12 +124,10 @@ HintWindow::HintWindow(QWidget* mainWindow)
     headingLabel->adjustSize();
 
     subheadingLabel = new QLabel(this);
-    subheadingLabel->setObjectName(QStringLiteral("Label3"));
     subheadingLabel->setFont(headingFont);
     setTextColor(subheadingLabel, QColor(0x80, 0x80, 0x80));
 
     textLabel = new QLabel(QStringLiteral("Label1"), this);
-    textLabel->setObjectName(QStringLiteral("Label1"));
     QFont textFont = makeFont(QStringLiteral("Arial"), true);
     textFont.setPointSize(9);
     textLabel->setFont(textFont);
@@ -142,7 +138,6 @@ HintWindow::HintWindow(QWidget* mainWindow)
     textLabel->installEventFilter(this);
 
     closeButton = new ui::ClickPanel(QStringLiteral("x"), this);
-    closeButton->setObjectName(QStringLiteral("Panel1"));
     QFont closeFont = makeFont(QStringLiteral("MS Sans Serif"), true);
     closeFont.setPixelSize(13);
     closeButton->setFont(closeFont);
@@ -151,6 +146,18 @@ HintWindow::HintWindow(QWidget* mainWindow)
     closeButton->setCursor(Qt::PointingHandCursor);
     closeButton->resize(25, 25);
     connect(closeButton, &ui::ClickPanel::clicked, this, &HintWindow::onCloseClicked);
+
+    // The designer names, the one place they are set.
+    const std::pair<QObject*, const char*> designerNames[] = {
+        {this, "smp"},
+        {iconLabel, "Image1"},
+        {headingLabel, "Label2"},
+        {subheadingLabel, "Label3"},
+        {textLabel, "Label1"},
+        {closeButton, "Panel1"},
+    };
+    for (const auto& [object, name] : designerNames)
+        object->setObjectName(QLatin1String(name));
 
     m_mainWindow = mainWindow;
     layOut();

@@ -43,7 +43,11 @@ const QString& Blinker::qualcommCaption() {
     return caption;
 }
 
-Blinker::Blinker(Components components) : m_c(std::move(components)) {}
+Blinker::Blinker(QAction& viewerBlinkItem, QAction& blinkItem, QTimer& blinkTimer,
+                 ui::PictureViewer& mediatekViewer, ui::PictureViewer& qualcommViewer,
+                 PageMarkers pages)
+    : m_c{&viewerBlinkItem, &blinkItem,      &blinkTimer,
+          &mediatekViewer,  &qualcommViewer, std::move(pages)} {}
 
 bool Blinker::mediatekCurrent() const {
     return m_c.pages.mediatekCurrent && m_c.pages.mediatekCurrent();

@@ -27,19 +27,14 @@ struct PageMarkers {
 
 class Blinker {
 public:
-    struct Components {
-        QAction* viewerBlinkItem = nullptr; // viewer menu item
-        QAction* blinkItem = nullptr;       // options menu item
-        QTimer* blinkTimer = nullptr;
-        ui::PictureViewer* mediatekViewer = nullptr;
-        ui::PictureViewer* qualcommViewer = nullptr;
-        PageMarkers pages;
-    };
-
     static const QString& mediatekCaption(); // "Blink Testpoint"
     static const QString& qualcommCaption(); // "Blink EDL Point(s)"
 
-    explicit Blinker(Components components);
+    // `viewerBlinkItem` is the viewers' menu item, `blinkItem` the options
+    // menu's; the timer flips the current page's viewer.
+    Blinker(QAction& viewerBlinkItem, QAction& blinkItem, QTimer& blinkTimer,
+            ui::PictureViewer& mediatekViewer, ui::PictureViewer& qualcommViewer,
+            PageMarkers pages);
 
     // Runs blinkTimer exactly while viewerBlinkItem is ticked. Called after a GIF
     // became a viewer's picture, before the viewer is shown.
@@ -60,7 +55,15 @@ private:
     bool mediatekCurrent() const;
     bool qualcommCurrent() const;
 
-    Components m_c;
+    struct Controls {
+        QAction* viewerBlinkItem;
+        QAction* blinkItem;
+        QTimer* blinkTimer;
+        ui::PictureViewer* mediatekViewer;
+        ui::PictureViewer* qualcommViewer;
+        PageMarkers pages;
+    };
+    Controls m_c;
     QObject m_context; // ends the timer connection with the blinker
 };
 

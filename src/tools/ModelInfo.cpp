@@ -32,51 +32,51 @@ void flipStrip(QWidget* strip, std::initializer_list<QWidget*> caption, QAction*
 } // namespace
 
 void ModelInfo::onMediatekAliasClicked() {
-    if (m_c.hintWindow.window->isVisible()) {
-        m_c.hintWindow.window->close();
+    if (m_hintWindow.window->isVisible()) {
+        m_hintWindow.window->close();
         return;
     }
-    if (const auto line = FindAliasLine(*m_c.aliasLines, m_c.mediatek.fullNameText->text()))
-        m_c.hintWindow.setText(*line);
+    if (const auto line = FindAliasLine(*m_aliasLines, m_mediatek.fullNameText->text()))
+        m_hintWindow.setText(*line);
     // Without a match the window shows the text it held before.
-    m_c.hintWindow.window->show();
+    m_hintWindow.window->show();
 }
 
 void ModelInfo::onQualcommAliasClicked() {
-    const auto line = FindAliasLine(*m_c.aliasLines, m_c.qualcomm.fullNameText->text());
+    const auto line = FindAliasLine(*m_aliasLines, m_qualcomm.fullNameText->text());
     if (!line)
         return;
-    m_c.hintWindow.setText(*line);
-    if (m_c.hintWindow.window->isVisible())
-        m_c.hintWindow.window->close();
+    m_hintWindow.setText(*line);
+    if (m_hintWindow.window->isVisible())
+        m_hintWindow.window->close();
     else
-        m_c.hintWindow.window->show();
+        m_hintWindow.window->show();
 }
 
 void ModelInfo::onVersionButtonClicked() {
     // The black panel around them stays.
-    const bool show = !shown(m_c.versionHistory);
-    m_c.versionHistory->setVisible(show);
-    m_c.versionTitle->setVisible(show);
+    const bool show = !shown(m_versionHistory.text);
+    m_versionHistory.text->setVisible(show);
+    m_versionHistory.title->setVisible(show);
 }
 
 void ModelInfo::onLogoClicked() {
-    flipStrip(m_c.qualcomm.infoPanel,
-              {m_c.qualcomm.titlePanel, m_c.qualcomm.brandText, m_c.qualcomm.modelText},
-              m_c.showModelChipsetItem);
+    flipStrip(m_qualcomm.infoPanel,
+              {m_qualcomm.titlePanel, m_qualcomm.brandText, m_qualcomm.modelText},
+              m_showModelChipsetItem);
     showModelChipset();
 }
 
 void ModelInfo::showModelChipset() {
-    flipStrip(m_c.mediatek.infoPanel,
-              {m_c.mediatek.titlePanel, m_c.mediatek.brandText, m_c.mediatek.modelText},
-              m_c.showModelChipsetItem);
+    flipStrip(m_mediatek.infoPanel,
+              {m_mediatek.titlePanel, m_mediatek.brandText, m_mediatek.modelText},
+              m_showModelChipsetItem);
 }
 
 void ModelInfo::onLogoPressed() {
-    if (!m_c.mainWindow)
+    if (!m_window)
         return;
-    if (QWidget* focus = m_c.mainWindow->focusWidget())
+    if (QWidget* focus = m_window->focusWidget())
         focus->clearFocus();
 }
 

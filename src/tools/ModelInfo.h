@@ -24,21 +24,22 @@ struct HintWindow {
     std::function<void(const QString&)> setText;
 };
 
-// The main window's components the handlers act on, by their designer names.
-struct ModelInfoComponents {
-    QWidget* mainWindow = nullptr;
-    HintWindow hintWindow;
-    const QStringList* aliasLines = &tools::aliasLines(); // the list searched
-    ui::ChipsetPageWidgets mediatek;
-    ui::ChipsetPageWidgets qualcomm;
-    // Version history and its title strip.
-    QWidget *versionHistory = nullptr, *versionTitle = nullptr;
-    QAction* showModelChipsetItem = nullptr;
+// The version history over the Mediatek viewer and its title strip.
+struct VersionHistory {
+    QWidget* text = nullptr;
+    QWidget* title = nullptr;
 };
 
 class ModelInfo {
 public:
-    explicit ModelInfo(const ModelInfoComponents& components) : m_c(components) {}
+    // `window` is the main window; the two pages' strips, texts and alias
+    // buttons are read from their page controls.
+    ModelInfo(QWidget* window, HintWindow hintWindow, const ui::ChipsetPageWidgets& mediatek,
+              const ui::ChipsetPageWidgets& qualcomm, VersionHistory versionHistory,
+              QAction* showModelChipsetItem, const QStringList& aliasLines = tools::aliasLines())
+        : m_window(window), m_hintWindow(std::move(hintWindow)), m_mediatek(mediatek),
+          m_qualcomm(qualcomm), m_versionHistory(versionHistory),
+          m_showModelChipsetItem(showModelChipsetItem), m_aliasLines(&aliasLines) {}
 
     void onMediatekAliasClicked(); // Mediatek alias button
     void onQualcommAliasClicked(); // Qualcomm alternative-names button
@@ -48,10 +49,16 @@ public:
     void showModelChipset();
     void onLogoPressed();
 
-    const ModelInfoComponents& components() const { return m_c; }
+    QWidget* window() const { return m_window; }
 
 private:
-    ModelInfoComponents m_c;
+    QWidget* m_window;
+    HintWindow m_hintWindow;
+    const ui::ChipsetPageWidgets& m_mediatek;
+    const ui::ChipsetPageWidgets& m_qualcomm;
+    VersionHistory m_versionHistory;
+    QAction* m_showModelChipsetItem;
+    const QStringList* m_aliasLines; // the list searched
 };
 
 // Wires the handlers to their controls. `Picture` is any control with a
@@ -61,7 +68,7 @@ template <class Picture, class Logo>
 void connectModelInfo(ModelInfo& info, Picture* versionButton, Picture* qualcommAliasButton,
                       Picture* mediatekAliasButton, Logo* qualcommLogo, Logo* mediatekLogo,
                       QAction* showModelChipsetItem) {
-    QWidget* parent = info.components().mainWindow;
+    QWidget* parent = info.window();
     auto wire = [parent](auto* sender, auto signal, std::function<void()> handler) {
         if (sender)
             QObject::connect(sender, signal, parent ? static_cast<QObject*>(parent) : sender,

@@ -29,13 +29,9 @@ struct Parts {
         blinkItem.setChecked(true);
         blinkTimer.setInterval(tools::kBlinkIntervalMs);
         blinker = std::make_unique<Blinker>(
-            Blinker::Components{&viewerBlinkItem,
-                                &blinkItem,
-                                &blinkTimer,
-                                &mediatekViewer,
-                                &qualcommViewer,
-                                {[this] { return page == Page::Mediatek; },
-                                 [this] { return page == Page::Qualcomm; }}});
+            viewerBlinkItem, blinkItem, blinkTimer, mediatekViewer, qualcommViewer,
+            tools::PageMarkers{[this] { return page == Page::Mediatek; },
+                               [this] { return page == Page::Qualcomm; }});
         // As the main window binds them: Qt flips the tick, then the handler runs.
         QObject::connect(&viewerBlinkItem, &QAction::triggered,
                          [this] { blinker->onViewerBlinkItemClicked(); });

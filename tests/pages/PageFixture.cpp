@@ -211,23 +211,11 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
         ds->setTableProvider(&tables);
     form->setHintWindow(hintWindow.get());
 
-    catalogue::PictureComponents<db::Dataset> pc;
-    auto& d = *datasets;
-    pc.mediatekPictureTable = d.mediatekPictureTable, pc.mediatekModels = d.mediatekModels,
-    pc.condorModels = d.condorModels, pc.oppoModels = d.oppoModels;
-    pc.mediatekHuaweiModels = d.mediatekHuaweiModels,
-    pc.qualcommPictureTable = d.qualcommPictureTable, pc.qualcommModels = d.qualcommModels,
-    pc.qualcommHuaweiModels = d.qualcommHuaweiModels;
-    pc.xiaomiModels = d.xiaomiModels, pc.lgModels = d.lgModels, pc.sonyModels = d.sonyModels,
-    pc.vivoModels = d.vivoModels;
-    pc.mediatek = mediatek, pc.qualcomm = qualcomm;
-    pc.pictureTableIspTimer = form->pictureTableIspTimer;
-    pc.mediatekModelsIspTimer = form->mediatekModelsIspTimer;
-    pc.condorIspTimer = form->condorIspTimer, pc.oppoIspTimer = form->oppoIspTimer;
-    pc.mediatekHuaweiIspTimer = form->mediatekHuaweiIspTimer;
-    pc.qualcommPictureTableIspTimer = form->qualcommPictureTableIspTimer;
-    pc.qualcommModelsIspTimer = form->qualcommModelsIspTimer;
-    loaders = std::make_unique<catalogue::PictureLoaders>(pc, catalogue::SyncBlink{});
+    loaders = std::make_unique<catalogue::PictureLoaders>(
+        catalogue::pictureComponents(
+            *datasets, mediatek, qualcomm,
+            [this](catalogue::IspTimerId id) { return form->ispTimer(id); }),
+        catalogue::SyncBlink{});
     loaders->wire([this](const std::function<void()>& body) { ui::guard(form.get(), body); });
 
     auto runLoader = [this](catalogue::LoaderId id) { return [this, id] { loaders->run(id); }; };
@@ -263,13 +251,12 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
     qualcommPage = std::make_unique<pages::QualcommPage>(q);
     pages::connectQualcommPage(*qualcommPage);
 
-    tools::ModelInfoComponents i;
-    i.mainWindow = form.get();
-    i.hintWindow = {hintWindow.get(), [this](const QString& t) { hintWindow->setLabelText(t); }};
-    i.mediatek = mediatek, i.qualcomm = qualcomm;
-    i.versionHistory = form->versionHistory, i.versionTitle = form->versionTitle;
-    i.showModelChipsetItem = form->showModelChipsetItem;
-    info = std::make_unique<tools::ModelInfo>(i);
+    info = std::make_unique<tools::ModelInfo>(
+        form.get(),
+        tools::HintWindow{hintWindow.get(),
+                          [this](const QString& t) { hintWindow->setLabelText(t); }},
+        mediatek, qualcomm, tools::VersionHistory{form->versionHistory, form->versionTitle},
+        form->showModelChipsetItem);
     tools::connectModelInfo<ui::DbImage, ui::DbImage>(
         *info, nullptr, nullptr, nullptr, qualcomm.logo, mediatek.logo, form->showModelChipsetItem);
 
