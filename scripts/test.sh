@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/check-format.sh
+# Designer names live on only in the objectName tables.
+python3 scripts/designer-names.py > /dev/null
 cmake --preset release > /dev/null
 cmake --build --preset release
 cmake --preset asan > /dev/null
