@@ -3,7 +3,7 @@
 // and single-block BLOBs) and hand-built older, keyed ones, each packed as
 // the fuzzer expects (4-byte .DB length, .DB, .MB).
 
-#include "../tests/paradox/ParadoxFixture.h"
+#include "../tests/db/paradox/ParadoxFixture.h"
 #include "db/paradox/ParadoxWriter.h"
 
 #include <QCoreApplication>

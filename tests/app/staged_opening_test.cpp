@@ -1,4 +1,4 @@
-#include "../dataset/DatasetFixtures.h"
+#include "../db/dataset/DatasetFixtures.h"
 #include "app/CatalogueAlias.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
