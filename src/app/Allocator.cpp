@@ -1,5 +1,9 @@
 #include "app/Allocator.h"
 
+// Any C library header defines __GLIBC__; without one first, the test below
+// would always fail and the settings would silently never be made.
+#include <cstddef>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
