@@ -21,4 +21,12 @@ void tuneAllocator() {
 #endif
 }
 
+bool tunesAllocator() {
+#if defined(__GLIBC__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace korvane::app
