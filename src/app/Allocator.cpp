@@ -1,5 +1,9 @@
 #include "app/Allocator.h"
 
+// Any C library header defines __GLIBC__; without one first, the test below
+// would always fail and the settings would silently never be made.
+#include <cstddef>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -14,6 +18,14 @@ void tuneAllocator() {
     // memory creeps up with every picture browsed. A fixed threshold keeps
     // pixel buffers in their own mappings, returned whole when freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+bool tunesAllocator() {
+#if defined(__GLIBC__)
+    return true;
+#else
+    return false;
 #endif
 }
 
