@@ -12,8 +12,8 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "src"
-TABLES = ["forms/MainWindowNames.cpp", "forms/Smp.cpp", "forms/HintWindow.cpp",
-          "forms/Formloup.cpp", "forms/MagnifierWindow.cpp",
+TABLES = ["forms/MainWindowNames.cpp", "forms/HintWindow.cpp",
+          "forms/MagnifierWindow.cpp",
           "catalogue/CatalogueDatasets.cpp"]
 TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|[A-Za-z_]\w*',
                    re.S)

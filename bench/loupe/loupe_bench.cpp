@@ -1,4 +1,4 @@
-#include "forms/Formloup.h"
+#include "forms/MagnifierWindow.h"
 #include "tools/MagnifierPictures.h"
 #include "tools/ScreenCapture.h"
 

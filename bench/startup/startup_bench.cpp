@@ -9,7 +9,7 @@
 #include "Manifest.h"
 #include "ResidentMemory.h"
 #include "app/KorvaneApp.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "ui/ErrorBoundary.h"
 
 #include <QApplication>

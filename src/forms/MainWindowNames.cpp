@@ -3,7 +3,7 @@
 // window's objectNames (which the hint window's look-up and tests rely on)
 // come from nowhere else.
 
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "ui/ChipsetPageWidgets.h"
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"

@@ -2,7 +2,7 @@
 // follows the text, dragging, closing and reopening in place.
 
 #include "UiFixtures.h"
-#include "forms/Smp.h"
+#include "forms/HintWindow.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 

@@ -1,7 +1,7 @@
 #include "PageFixture.h"
 
-#include "forms/Form1.h"
-#include "forms/Smp.h"
+#include "forms/MainWindow.h"
+#include "forms/HintWindow.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/ErrorBoundary.h"

@@ -1,7 +1,7 @@
 // The TP/ISP switch finds the remembered model again with one move instead of
 // a walk over every record before it; the user must not see a difference.
 #include "PageFixture.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "ui/DbText.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureViewer.h"

@@ -7,7 +7,7 @@
 #include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/Dataset.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "tools/SavePicture.h"
 #include "ui/ClickPanel.h"
 #include "ui/ErrorBoundary.h"

@@ -14,7 +14,7 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/PictureCodes.h"
 #include "catalogue/PictureDecoder.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "ui/ErrorBoundary.h"
 
 #include <QApplication>

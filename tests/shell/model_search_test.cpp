@@ -2,8 +2,8 @@
 // search button.
 
 #include "PageFixture.h"
-#include "forms/Form1.h"
-#include "forms/Smp.h"
+#include "forms/MainWindow.h"
+#include "forms/HintWindow.h"
 #include "pages/ModelSearch.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"

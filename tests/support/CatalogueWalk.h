@@ -8,7 +8,7 @@
 
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/Dataset.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"

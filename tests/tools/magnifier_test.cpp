@@ -1,5 +1,5 @@
 #include "XServer.h"
-#include "forms/Formloup.h"
+#include "forms/MagnifierWindow.h"
 #include "tools/LensShading.h"
 #include "tools/MagnifierPictures.h"
 #include "tools/ScreenCapture.h"

@@ -1,9 +1,9 @@
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/PictureLoaders.h"
 #include "forms/LayoutKit.h"
-#include "forms/Smp.h"
+#include "forms/HintWindow.h"
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"

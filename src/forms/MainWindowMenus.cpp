@@ -1,7 +1,7 @@
 // The window's menus, timers and tray icon, as the design leaves them: every
 // item with its caption, state and name; every timer stopped.
 
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "forms/MenuStyle.h"
 #include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"

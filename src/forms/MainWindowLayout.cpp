@@ -2,7 +2,7 @@
 // about and cable picture panel and the bottom bar with the page tabs.
 
 #include "forms/Anchors.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "forms/LayoutKit.h"
 #include "ui/ClickPanel.h"
 #include "ui/PictureBox.h"

@@ -4,7 +4,7 @@
 // of what differs between the pages.
 
 #include "forms/Anchors.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "forms/LayoutKit.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"

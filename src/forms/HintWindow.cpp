@@ -1,4 +1,4 @@
-#include "forms/Smp.h"
+#include "forms/HintWindow.h"
 
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"

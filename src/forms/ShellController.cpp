@@ -1,7 +1,7 @@
-#include "forms/Form1Shell.h"
+#include "forms/ShellController.h"
 
 #include "forms/Anchors.h"
-#include "forms/Form1.h"
+#include "forms/MainWindow.h"
 #include "ui/ClickPanel.h"
 #include "ui/ErrorBoundary.h"
 #include "ui/LookupComboBox.h"
