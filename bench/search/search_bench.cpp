@@ -54,9 +54,9 @@ struct Bench {
         q->setAfterScrollHandler({});
         pages::ModelSearchComponents c;
         c.mainWindow = fixture.form.get();
-        c.mediatek = fixture.mediatek.get();
-        c.qualcomm = fixture.qualcomm.get();
-        c.hintWindow = fixture.hintWindow.get();
+        c.mediatek = fixture.mediatekPage.get();
+        c.qualcomm = fixture.qualcommPage.get();
+        c.pageMarker = [hint = fixture.hintWindow.get()] { return hint->hint(); };
         c.inputBox = [this](QWidget*, const QString&, const QString&, const QString&) {
             return answer;
         };

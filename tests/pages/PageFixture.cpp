@@ -238,32 +238,23 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
         QCoreApplication::processEvents();
     };
 
-    pages::MediatekComponents m;
-    m.mainWindow = form.get();
-    m.datasets = datasets;
-    m.mediatek = mediatek;
-    m.makerPicture = form->makerPicture;
-    m.versionPanel = form->versionPanel, m.versionButtonPanel = form->versionButtonPanel;
-    m.hintWindow = hintWindow.get();
-    m.showMediatekModel = runLoader("Query1AfterScroll");
-    m.showCondorModel = runLoader("QconAfterScroll");
-    m.processMessages = pm;
-    m.reselect = reselect;
-    mediatekPage = std::make_unique<pages::MediatekPage>(m);
-    pages::connectMediatekPage(*mediatekPage);
-
-    pages::QualcommComponents q;
-    q.mainWindow = form.get();
-    q.datasets = datasets;
-    q.qualcomm = qualcomm;
-    q.hintWindow = hintWindow.get();
-    q.showQualcommModel = runLoader("Query3AfterScroll");
-    q.showLgModel = runLoader("QlgAfterScroll");
-    q.showSonyModel = runLoader("QseAfterScroll");
-    q.processMessages = pm;
-    q.reselect = reselect;
-    qualcommPage = std::make_unique<pages::QualcommPage>(q);
-    pages::connectQualcommPage(*qualcommPage);
+    pages::ChipsetPageOptions options;
+    options.processMessages = pm;
+    options.reselect = reselect;
+    mediatekPage = std::make_unique<pages::ChipsetPage>(
+        pages::mediatekPageTraits(), mediatek, *datasets, hintWindow.get(),
+        pages::ModelLoaders{.brandModels = runLoader("Query1AfterScroll"),
+                            .condorModels = runLoader("QconAfterScroll")},
+        pages::MakerPanels{form->makerPicture, form->versionPanel, form->versionButtonPanel},
+        options);
+    mediatekPage->connect();
+    qualcommPage = std::make_unique<pages::ChipsetPage>(
+        pages::qualcommPageTraits(), qualcomm, *datasets, hintWindow.get(),
+        pages::ModelLoaders{.brandModels = runLoader("Query3AfterScroll"),
+                            .lgModels = runLoader("QlgAfterScroll"),
+                            .sonyModels = runLoader("QseAfterScroll")},
+        pages::MakerPanels{}, options);
+    qualcommPage->connect();
 
     tools::ModelInfoComponents i;
     i.mainWindow = form.get();
