@@ -35,8 +35,7 @@ QString ChipsetPage::brand() const {
     return m_w.brandBox->text();
 }
 
-const BrandRoute* ChipsetPage::route() const {
-    const QString name = brand();
+const BrandRoute* ChipsetPage::route(const QString& name) const {
     for (const BrandRoute& r : m_t.routes) {
         if (r.brand == name)
             return &r;
@@ -54,7 +53,7 @@ void ChipsetPage::bindList(db::DataSource* source) {
         t->setDataSource(source);
 }
 
-void ChipsetPage::openModels(const db::Statement& statement, WaitCursor& wait) {
+void ChipsetPage::openModels(const std::function<db::Statement()>& statement, WaitCursor& wait) {
     db::Query* models = m_d.*m_t.models;
     for (ui::DbText* t : {m_w.brandText, m_w.modelText, m_w.chipsetText, m_w.fullNameText})
         t->setDataSource(m_d.*m_t.modelSource);
@@ -63,7 +62,7 @@ void ChipsetPage::openModels(const db::Statement& statement, WaitCursor& wait) {
         m_w.logo->setDataSource(m_d.*m_t.brandSource);
     // The default cursor comes back on every path, an error's included.
     wait.start();
-    models->setStatement(statement);
+    models->setStatement(statement());
     models->open();
     m_options.processMessages();
     m_w.tpRadio->setChecked(true); // back to TP: runs onTpChosen when ISP was on
@@ -78,7 +77,8 @@ void ChipsetPage::openModels(const db::Statement& statement, WaitCursor& wait) {
 }
 
 void ChipsetPage::onBrandPicked(QObject*) {
-    if (const BrandRoute* r = route(); r && r->listSource) {
+    const QString name = brand();
+    if (const BrandRoute* r = route(name); r && r->listSource) {
         pickRouteBrand(*r);
         return;
     }
@@ -87,7 +87,7 @@ void ChipsetPage::onBrandPicked(QObject*) {
         pickBrandOpeningFirst();
         return;
     case BrandPick::BindThenOpen:
-        pickBrandBindingFirst();
+        pickBrandBindingFirst(name);
         return;
     }
 }
@@ -95,8 +95,9 @@ void ChipsetPage::onBrandPicked(QObject*) {
 void ChipsetPage::pickBrandOpeningFirst() {
     WaitCursor wait;
     // The brand is bound, not spliced into text: a name with a quote still
-    // finds its exact matches.
-    openModels(catalogue::brandModelsStatement(m_t.modelTable, brand()), wait);
+    // finds its exact matches. It is read once the query is closed, as the
+    // brand box follows that query after a search.
+    openModels([this] { return catalogue::brandModelsStatement(m_t.modelTable, brand()); }, wait);
     if (m_t.ispBrands.contains(brand())) {
         m_w.ispCover->hide();
     } else {
@@ -108,10 +109,10 @@ void ChipsetPage::pickBrandOpeningFirst() {
     m_w.viewer->repaint();
 }
 
-void ChipsetPage::pickBrandBindingFirst() {
+void ChipsetPage::pickBrandBindingFirst(const QString& name) {
     db::Query* models = m_d.*m_t.models;
     bindList(m_d.*m_t.modelSource);
-    if (m_t.ispBrands.contains(brand())) {
+    if (m_t.ispBrands.contains(name)) {
         // The mode in force stays.
         m_w.ispCover->hide();
         m_w.modeSwitch->setEnabled(true);
@@ -239,7 +240,7 @@ void ChipsetPage::switchMode(bool isp, QObject* sender) {
         placeCaption(m_w.titleName, l.title, l.titleLeft);
         placeCaption(m_w.titleMode, l.mode, l.modeLeft);
     }
-    if (const BrandRoute* r = route()) {
+    if (const BrandRoute* r = route(brand())) {
         (m_d.*r->models)->setFilter(l.filter);
         m_options.processMessages();
         (m_loaders.*r->loader)();
@@ -261,7 +262,7 @@ void ChipsetPage::showSearchResults(const QString& upperText, QObject* sender) {
     // The text is bound, so quotes, percent signs and backslashes match
     // themselves and never break the statement. The whole table is searched,
     // the models of brands with queries of their own included.
-    openModels(catalogue::modelSearchStatement(m_t.modelTable, upperText), wait);
+    openModels([&] { return catalogue::modelSearchStatement(m_t.modelTable, upperText); }, wait);
     m_w.tpRadio->setChecked(true);
     m_w.ispCover->hide();
     m_w.modeSwitch->setEnabled(true);

@@ -66,15 +66,16 @@ public:
 
 private:
     void pickBrandOpeningFirst();
-    void pickBrandBindingFirst();
+    void pickBrandBindingFirst(const QString& name);
     void pickRouteBrand(const BrandRoute& route);
     // The steps a brand pick and a search share: the texts follow the page's
-    // query, which is reopened on `statement`; back to TP; the list follows.
-    void openModels(const db::Statement& statement, WaitCursor& wait);
+    // query, which is closed and reopened on `statement`; back to TP; the
+    // list follows.
+    void openModels(const std::function<db::Statement()>& statement, WaitCursor& wait);
     void bindList(db::DataSource* source);
     bool showBrandLogo();
     void switchMode(bool isp, QObject* sender);
-    const BrandRoute* route() const;
+    const BrandRoute* route(const QString& name) const;
     QString brand() const;
     void writeModelCaption();
 
