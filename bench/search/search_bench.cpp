@@ -5,6 +5,8 @@
 #include "PageFixture.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/paradox/ParadoxWriter.h"
+#include "forms/Form1.h"
+#include "forms/Smp.h"
 #include "pages/ModelSearch.h"
 #include "ui/LookupListBox.h"
 
