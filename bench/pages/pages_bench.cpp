@@ -5,6 +5,7 @@
 #include "catalogue/PictureCache.h"
 #include "catalogue/PictureDecoder.h"
 #include "db/dataset/BlobStream.h"
+#include "forms/MainWindow.h"
 #include "ui/DbImage.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"

@@ -5,6 +5,8 @@
 #include "PageFixture.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/paradox/ParadoxWriter.h"
+#include "forms/MainWindow.h"
+#include "forms/HintWindow.h"
 #include "pages/ModelSearch.h"
 #include "ui/LookupListBox.h"
 
@@ -54,9 +56,9 @@ struct Bench {
         q->setAfterScrollHandler({});
         pages::ModelSearchComponents c;
         c.mainWindow = fixture.form.get();
-        c.mediatek = fixture.mediatek.get();
-        c.qualcomm = fixture.qualcomm.get();
-        c.hintWindow = fixture.hintWindow.get();
+        c.mediatek = fixture.mediatekPage.get();
+        c.qualcomm = fixture.qualcommPage.get();
+        c.pageMarker = [hint = fixture.hintWindow.get()] { return hint->hint(); };
         c.inputBox = [this](QWidget*, const QString&, const QString&, const QString&) {
             return answer;
         };

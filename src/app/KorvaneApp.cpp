@@ -5,13 +5,12 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
+#include "forms/HintWindow.h"
+#include "forms/MagnifierWindow.h"
 #include "forms/MainWindow.h"
 #include "forms/ShellController.h"
-#include "forms/MagnifierWindow.h"
-#include "forms/HintWindow.h"
-#include "pages/MediatekPage.h"
+#include "pages/ChipsetPage.h"
 #include "pages/ModelSearch.h"
-#include "pages/QualcommPage.h"
 #include "tools/AliasList.h"
 #include "tools/Blinker.h"
 #include "tools/ModelInfo.h"
@@ -45,8 +44,8 @@ using namespace forms;
 namespace {
 
 // The main window's search controls, with its two pages' handlers.
-pages::ModelSearchComponents modelSearchComponents(MainWindow& form, pages::MediatekPage& mediatek,
-                                                   pages::QualcommPage& qualcomm) {
+pages::ModelSearchComponents modelSearchComponents(MainWindow& form, pages::ChipsetPage& mediatek,
+                                                   pages::ChipsetPage& qualcomm) {
     pages::ModelSearchComponents c;
     c.mainWindow = &form;
     c.mediatek = &mediatek;
@@ -205,59 +204,18 @@ void KorvaneApp::wireControllers() {
     m_loaders->wire();
     auto loader = [this](catalogue::LoaderId id) { return [this, id] { m_loaders->run(id); }; };
 
-    pages::MediatekComponents mtk;
-    mtk.mainWindow = window;
-    mtk.datasets = &d;
-    mtk.mediatek.brandBox = f.mediatek.brandBox;
-    mtk.mediatek.modelList = f.mediatek.modelList;
-    mtk.mediatek.brandText = f.mediatek.brandText;
-    mtk.mediatek.modelText = f.mediatek.modelText;
-    mtk.mediatek.chipsetText = f.mediatek.chipsetText;
-    mtk.mediatek.fullNameText = f.mediatek.fullNameText;
-    mtk.mediatek.logo = f.mediatek.logo;
-    mtk.makerPicture = f.makerPicture;
-    mtk.mediatek.chipsetCaption = f.mediatek.chipsetCaption;
-    mtk.mediatek.modelCaption = f.mediatek.modelCaption;
-    mtk.versionPanel = f.versionPanel;
-    mtk.versionButtonPanel = f.versionButtonPanel;
-    mtk.mediatek.infoPanel = f.mediatek.infoPanel;
-    mtk.mediatek.aliasPanel = f.mediatek.aliasPanel;
-    mtk.mediatek.modeSwitch = f.mediatek.modeSwitch;
-    mtk.mediatek.tpRadio = f.mediatek.tpRadio;
-    mtk.mediatek.ispRadio = f.mediatek.ispRadio;
-    mtk.mediatek.ispCover = f.mediatek.ispCover;
-    mtk.mediatek.titleName = f.mediatek.titleName;
-    mtk.mediatek.titleMode = f.mediatek.titleMode;
-    mtk.mediatek.viewer = f.mediatek.viewer;
-    mtk.hintWindow = m_smp.get();
-    mtk.showMediatekModel = loader(catalogue::LoaderId::MediatekModels);
-    mtk.showCondorModel = loader(catalogue::LoaderId::CondorModels);
-    m_mediatek = std::make_unique<pages::MediatekPage>(mtk);
-    pages::connectMediatekPage(*m_mediatek);
-
-    pages::QualcommComponents qlm;
-    qlm.mainWindow = window;
-    qlm.datasets = &d;
-    qlm.qualcomm.brandBox = f.qualcomm.brandBox;
-    qlm.qualcomm.modelList = f.qualcomm.modelList;
-    qlm.qualcomm.brandText = f.qualcomm.brandText;
-    qlm.qualcomm.modelText = f.qualcomm.modelText;
-    qlm.qualcomm.chipsetText = f.qualcomm.chipsetText;
-    qlm.qualcomm.fullNameText = f.qualcomm.fullNameText;
-    qlm.qualcomm.aliasPanel = f.qualcomm.aliasPanel;
-    qlm.qualcomm.modeSwitch = f.qualcomm.modeSwitch;
-    qlm.qualcomm.tpRadio = f.qualcomm.tpRadio;
-    qlm.qualcomm.ispRadio = f.qualcomm.ispRadio;
-    qlm.qualcomm.ispCover = f.qualcomm.ispCover;
-    qlm.qualcomm.titleName = f.qualcomm.titleName;
-    qlm.qualcomm.titleMode = f.qualcomm.titleMode;
-    qlm.qualcomm.viewer = f.qualcomm.viewer;
-    qlm.hintWindow = m_smp.get();
-    qlm.showQualcommModel = loader(catalogue::LoaderId::QualcommModels);
-    qlm.showLgModel = loader(catalogue::LoaderId::LgModels);
-    qlm.showSonyModel = loader(catalogue::LoaderId::SonyModels);
-    m_qualcomm = std::make_unique<pages::QualcommPage>(qlm);
-    pages::connectQualcommPage(*m_qualcomm);
+    m_mediatek = std::make_unique<pages::ChipsetPage>(
+        pages::mediatekPageTraits(), f.mediatek, d, m_smp.get(),
+        pages::ModelLoaders{.brandModels = loader(catalogue::LoaderId::MediatekModels),
+                            .condorModels = loader(catalogue::LoaderId::CondorModels)},
+        pages::MakerPanels{f.makerPicture, f.versionPanel, f.versionButtonPanel});
+    m_mediatek->connect();
+    m_qualcomm = std::make_unique<pages::ChipsetPage>(
+        pages::qualcommPageTraits(), f.qualcomm, d, m_smp.get(),
+        pages::ModelLoaders{.brandModels = loader(catalogue::LoaderId::QualcommModels),
+                            .lgModels = loader(catalogue::LoaderId::LgModels),
+                            .sonyModels = loader(catalogue::LoaderId::SonyModels)});
+    m_qualcomm->connect();
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };
 
     m_search =

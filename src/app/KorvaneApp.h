@@ -19,8 +19,7 @@ class Blinker;
 class ModelInfo;
 } // namespace korvane::tools
 namespace korvane::pages {
-class MediatekPage;
-class QualcommPage;
+class ChipsetPage;
 class ModelSearch;
 } // namespace korvane::pages
 namespace korvane::catalogue {
@@ -92,8 +91,8 @@ private:
     std::unique_ptr<HintWindow> m_smp;
     std::unique_ptr<tools::Blinker> m_blinker;
     std::unique_ptr<catalogue::BasicPictureLoaders<db::Dataset>> m_loaders;
-    std::unique_ptr<pages::MediatekPage> m_mediatek;
-    std::unique_ptr<pages::QualcommPage> m_qualcomm;
+    std::unique_ptr<pages::ChipsetPage> m_mediatek;
+    std::unique_ptr<pages::ChipsetPage> m_qualcomm;
     std::unique_ptr<pages::ModelSearch> m_search;
     std::unique_ptr<tools::ModelInfo> m_modelInfo;
     MagnifierController* m_magnifier = nullptr;

@@ -1,16 +1,8 @@
 #include "pages/ModelSearch.h"
 
-#include "catalogue/CatalogueDatasets.h"
-#include "pages/MediatekPage.h"
-#include "pages/QualcommPage.h"
-#include "ui/DbImage.h"
-#include "ui/DbText.h"
+#include "pages/ChipsetPage.h"
 #include "ui/ErrorBoundary.h"
-#include "ui/LookupComboBox.h"
-#include "ui/LookupListBox.h"
 #include "ui/PictureBox.h"
-#include "ui/PictureViewer.h"
-#include "ui/RadioButton.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -62,88 +54,20 @@ QString ModelSearch::ask(const QString& caption) const {
 
 void ModelSearch::onSearchButtonClicked(QObject* sender) {
     const auto hint = [this] { return m_c.pageMarker ? m_c.pageMarker() : kMediatekHint; };
-    if (hint() == kMediatekHint && !searchMediatek(sender))
+    if (hint() == kMediatekHint &&
+        !search(*m_c.mediatek, QStringLiteral("Search in [Mediatek tab]"), sender))
         return;
     // Pending events ran during the Mediatek search: a tab click may have
     // changed the page since.
     if (hint() == kQualcommHint)
-        searchQualcomm(sender);
+        search(*m_c.qualcomm, QStringLiteral("Search in [Qualcomm tab]"), sender);
 }
 
-bool ModelSearch::searchMediatek(QObject* sender) {
-    const QString typed = ask(QStringLiteral("Search in [Mediatek tab]"));
+bool ModelSearch::search(ChipsetPage& page, const QString& caption, QObject* sender) {
+    const QString typed = ask(caption);
     if (typed.isEmpty())
         return false;
-    const MediatekComponents& p = m_c.mediatek->components();
-    catalogue::CatalogueDatasets& d = *p.datasets;
-
-    for (ui::DbText* t : {p.mediatek.brandText, p.mediatek.modelText, p.mediatek.chipsetText,
-                          p.mediatek.fullNameText})
-        t->setDataSource(d.mediatekModelSource);
-    d.mediatekModels->close();
-    p.mediatek.logo->setDataSource(d.mediatekBrandSource);
-    // The default cursor comes back on every path, an error's included.
-    WaitCursor wait(true);
-    // The text is bound, so quotes, percent signs and backslashes match
-    // themselves and never break the statement.
-    d.mediatekModels->setStatement(
-        catalogue::modelSearchStatement(QStringLiteral("dev_pin"), upperAscii(typed)));
-    d.mediatekModels->open();
-    p.processMessages();
-    p.mediatek.tpRadio->setChecked(true); // runs onTpChosen when ISP was on
-    p.processMessages();
-    if (p.mediatek.tpRadio->isChecked())
-        d.mediatekModels->setFilter(kTpFilter);
-    if (p.mediatek.ispRadio->isChecked())
-        d.mediatekModels->setFilter(kIspFilter);
-    p.processMessages();
-    p.mediatek.modelList->setListSource(d.mediatekModelSource);
-    p.processMessages();
-    p.mediatek.tpRadio->setChecked(true);
-    p.mediatek.ispCover->hide();
-    p.mediatek.modeSwitch->setEnabled(true);
-    p.mediatek.modelList->setFocus();
-    m_c.mediatek->onModelClicked(sender);
-    p.mediatek.viewer->repaint();
-    // The brand box follows the found records until it is entered again.
-    p.mediatek.brandBox->setListSource(d.mediatekModelSource);
-    return true;
-}
-
-bool ModelSearch::searchQualcomm(QObject* sender) {
-    const QString typed = ask(QStringLiteral("Search in [Qualcomm tab]"));
-    if (typed.isEmpty())
-        return false;
-    const QualcommComponents& p = m_c.qualcomm->components();
-    catalogue::CatalogueDatasets& d = *p.datasets;
-
-    for (ui::DbText* t : {p.qualcomm.brandText, p.qualcomm.modelText, p.qualcomm.chipsetText,
-                          p.qualcomm.fullNameText})
-        t->setDataSource(d.qualcommModelSource);
-    d.qualcommModels->close();
-    WaitCursor wait(true);
-    // The whole table, "LG" and "SONY" models included.
-    d.qualcommModels->setStatement(
-        catalogue::modelSearchStatement(QStringLiteral("dvc3_p"), upperAscii(typed)));
-    d.qualcommModels->open();
-    p.processMessages();
-    p.qualcomm.tpRadio->setChecked(true); // runs onTpChosen when ISP was on
-    p.processMessages();
-    if (p.qualcomm.tpRadio->isChecked())
-        d.qualcommModels->setFilter(kTpFilter);
-    if (p.qualcomm.ispRadio->isChecked())
-        d.qualcommModels->setFilter(kIspFilter);
-    p.processMessages();
-    p.qualcomm.modelList->setListSource(d.qualcommModelSource);
-    p.processMessages();
-    p.qualcomm.tpRadio->setChecked(true);
-    p.qualcomm.ispCover->hide();
-    p.qualcomm.modeSwitch->setEnabled(true);
-    p.qualcomm.modelList->setFocus();
-    m_c.qualcomm->onModelClicked(sender);
-    p.qualcomm.viewer->repaint();
-    // No brand has an empty key: the box shows none.
-    p.qualcomm.brandBox->setKeyValue(QString());
+    page.showSearchResults(upperAscii(typed), sender);
     return true;
 }
 

@@ -12,8 +12,7 @@ class QWidget;
 
 namespace korvane::pages {
 
-class MediatekPage;
-class QualcommPage;
+class ChipsetPage;
 
 // A modal input box: caption, prompt and default text in; the typed text out
 // on OK, an empty text on Cancel.
@@ -23,8 +22,8 @@ InputBox platformInputBox();
 
 struct ModelSearchComponents {
     QWidget* mainWindow = nullptr;
-    MediatekPage* mediatek = nullptr;
-    QualcommPage* qualcomm = nullptr;
+    ChipsetPage* mediatek = nullptr;
+    ChipsetPage* qualcomm = nullptr;
     // The hint window's page marker, which names the page searched.
     std::function<QString()> pageMarker;
     QAction *searchButtonItem = nullptr, *viewerSearchButtonItem = nullptr;
@@ -50,11 +49,10 @@ public:
     // in the application's error display.
     void connect();
 
-    const ModelSearchComponents& components() const { return m_c; }
-
 private:
-    bool searchMediatek(QObject* sender);
-    bool searchQualcomm(QObject* sender);
+    // Asks for a model name and shows the models of that name on `page`;
+    // false when the box is cancelled or left empty.
+    bool search(ChipsetPage& page, const QString& caption, QObject* sender);
     QString ask(const QString& caption) const;
 
     ModelSearchComponents m_c;

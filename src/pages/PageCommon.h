@@ -1,7 +1,7 @@
 #pragma once
-// What the two pages' navigation handlers share: brand sets, the model
-// caption rule, the alias indicator, the hourglass cursor and the
-// re-selection of the remembered model after a TP/ISP switch.
+// What the chipset page's navigation builds on: colours and filters of the
+// two modes, the model caption rule, the alias indicator, the hourglass
+// cursor and the re-selection of the remembered model after a TP/ISP switch.
 
 #include "db/dataset/Dataset.h"
 
@@ -12,12 +12,6 @@
 #include <QWidget>
 
 namespace korvane::pages {
-
-// Brand sets, compared with the brand box's text exactly and case-sensitively.
-const QStringList& MediatekIspBrands();
-const QStringList& MediatekAliasBrands();
-const QStringList& QualcommIspBrands();
-const QStringList& QualcommAliasBrands();
 
 inline const QColor kTpLime{0x00, 0xFF, 0x00};
 inline const QColor kTpAqua{0x00, 0xFF, 0xFF};
@@ -82,8 +76,5 @@ enum class Reselect {
 // field matches nothing. Errors of the moves (and of their loaders) pass out.
 bool reselect(db::Dataset& dataset, const QString& field, const QString& text,
               Reselect how = Reselect::TargetOnly);
-
-// Pressing a mouse button in either model list closes the hint window.
-void onModelListPressed(QWidget* hintWindow);
 
 } // namespace korvane::pages

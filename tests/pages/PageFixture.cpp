@@ -1,7 +1,7 @@
 #include "PageFixture.h"
 
-#include "forms/MainWindow.h"
 #include "forms/HintWindow.h"
+#include "forms/MainWindow.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/ErrorBoundary.h"
@@ -224,32 +224,23 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
         QCoreApplication::processEvents();
     };
 
-    pages::MediatekComponents m;
-    m.mainWindow = form.get();
-    m.datasets = datasets;
-    m.mediatek = mediatek;
-    m.makerPicture = form->makerPicture;
-    m.versionPanel = form->versionPanel, m.versionButtonPanel = form->versionButtonPanel;
-    m.hintWindow = hintWindow.get();
-    m.showMediatekModel = runLoader(catalogue::LoaderId::MediatekModels);
-    m.showCondorModel = runLoader(catalogue::LoaderId::CondorModels);
-    m.processMessages = pm;
-    m.reselect = reselect;
-    mediatekPage = std::make_unique<pages::MediatekPage>(m);
-    pages::connectMediatekPage(*mediatekPage);
-
-    pages::QualcommComponents q;
-    q.mainWindow = form.get();
-    q.datasets = datasets;
-    q.qualcomm = qualcomm;
-    q.hintWindow = hintWindow.get();
-    q.showQualcommModel = runLoader(catalogue::LoaderId::QualcommModels);
-    q.showLgModel = runLoader(catalogue::LoaderId::LgModels);
-    q.showSonyModel = runLoader(catalogue::LoaderId::SonyModels);
-    q.processMessages = pm;
-    q.reselect = reselect;
-    qualcommPage = std::make_unique<pages::QualcommPage>(q);
-    pages::connectQualcommPage(*qualcommPage);
+    pages::ChipsetPageOptions options;
+    options.processMessages = pm;
+    options.reselect = reselect;
+    mediatekPage = std::make_unique<pages::ChipsetPage>(
+        pages::mediatekPageTraits(), mediatek, *datasets, hintWindow.get(),
+        pages::ModelLoaders{.brandModels = runLoader(catalogue::LoaderId::MediatekModels),
+                            .condorModels = runLoader(catalogue::LoaderId::CondorModels)},
+        pages::MakerPanels{form->makerPicture, form->versionPanel, form->versionButtonPanel},
+        options);
+    mediatekPage->connect();
+    qualcommPage = std::make_unique<pages::ChipsetPage>(
+        pages::qualcommPageTraits(), qualcomm, *datasets, hintWindow.get(),
+        pages::ModelLoaders{.brandModels = runLoader(catalogue::LoaderId::QualcommModels),
+                            .lgModels = runLoader(catalogue::LoaderId::LgModels),
+                            .sonyModels = runLoader(catalogue::LoaderId::SonyModels)},
+        pages::MakerPanels{}, options);
+    qualcommPage->connect();
 
     info = std::make_unique<tools::ModelInfo>(
         form.get(),

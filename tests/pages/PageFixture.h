@@ -6,8 +6,7 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/PictureLoaders.h"
 #include "db/dataset/TableSource.h"
-#include "pages/MediatekPage.h"
-#include "pages/QualcommPage.h"
+#include "pages/ChipsetPage.h"
 #include "tools/ModelInfo.h"
 
 #include <QAction>
@@ -100,8 +99,8 @@ public:
     ui::ChipsetPageWidgets& qualcomm;
 
     std::unique_ptr<catalogue::PictureLoaders> loaders;
-    std::unique_ptr<pages::MediatekPage> mediatekPage;
-    std::unique_ptr<pages::QualcommPage> qualcommPage;
+    std::unique_ptr<pages::ChipsetPage> mediatekPage;
+    std::unique_ptr<pages::ChipsetPage> qualcommPage;
     std::unique_ptr<tools::ModelInfo> info;
     int processMessagesCalls = 0;
 
