@@ -5,8 +5,8 @@
 #include "PageFixture.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/paradox/ParadoxWriter.h"
-#include "forms/MainWindow.h"
 #include "forms/HintWindow.h"
+#include "forms/MainWindow.h"
 #include "pages/ModelSearch.h"
 #include "ui/LookupListBox.h"
 

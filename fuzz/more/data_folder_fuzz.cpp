@@ -16,8 +16,9 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/TableSource.h"
 #include "db/paradox/ParadoxTable.h"
-#include "forms/MainWindow.h"
 #include "forms/HintWindow.h"
+#include "forms/MainWindow.h"
+#include "ui/Colours.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/ErrorBoundary.h"
@@ -106,7 +107,7 @@ void restoreDesign(forms::MainWindow& f) {
          {f.mediatek.tpRadio, f.mediatek.ispRadio, f.qualcomm.tpRadio, f.qualcomm.ispRadio}) {
         const QSignalBlocker silent(r);
         r->setChecked(r == f.mediatek.tpRadio || r == f.qualcomm.tpRadio);
-        r->setTextColor(forms::clGray);
+        r->setTextColor(ui::colours::unchosenMode);
     }
     f.mediatek.ispCover->hide();
     f.qualcomm.ispCover->show();
@@ -147,8 +148,8 @@ void restoreDesign(forms::MainWindow& f) {
     for (QWidget* w : {static_cast<QWidget*>(f.mediatekTab), static_cast<QWidget*>(f.qualcommTab),
                        static_cast<QWidget*>(f.tabDivider), static_cast<QWidget*>(f.menuButton)})
         w->hide();
-    f.mediatekTab->setTextColor(forms::clGray);
-    f.qualcommTab->setTextColor(forms::clGray);
+    f.mediatekTab->setTextColor(ui::colours::otherTab);
+    f.qualcommTab->setTextColor(ui::colours::otherTab);
     if (forms::HintWindow* hintWindow = f.hintWindow()) {
         hintWindow->hide();
         hintWindow->setHint(QStringLiteral("MTK TP"));

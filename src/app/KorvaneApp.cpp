@@ -16,6 +16,7 @@
 #include "tools/ModelInfo.h"
 #include "tools/SavePicture.h"
 #include "ui/ClickPanel.h"
+#include "ui/Colours.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/ErrorBoundary.h"
@@ -166,7 +167,7 @@ void KorvaneApp::runOpening() {
     f.qualcomm.notFoundPicture->setPicture(f.mediatek.notFoundPicture->picture());
     f.qualcomm.stripPicture->setPicture(f.mediatek.stripPicture->picture());
     f.splashPanel->hide();
-    f.mediatekTab->setTextColor(clSilver);
+    f.mediatekTab->setTextColor(ui::colours::currentTab);
     f.mediatekTab->show();
     f.mediatek.modelList->setRowCount(17);
     f.qualcomm.modelList->setRowCount(17);

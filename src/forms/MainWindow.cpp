@@ -2,9 +2,10 @@
 
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/PictureLoaders.h"
-#include "forms/LayoutKit.h"
 #include "forms/HintWindow.h"
+#include "forms/LayoutKit.h"
 #include "ui/ClickPanel.h"
+#include "ui/Colours.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
@@ -122,27 +123,27 @@ HintWindow* MainWindow::hintWindow() const {
 }
 
 bool MainWindow::mediatekPageCurrent() const {
-    return mediatekTab->textColor() == clSilver;
+    return mediatekTab->textColor() == ui::colours::currentTab;
 }
 bool MainWindow::qualcommPageCurrent() const {
-    return qualcommTab->textColor() == clSilver;
+    return qualcommTab->textColor() == ui::colours::currentTab;
 }
 
 void MainWindow::onPageTabClicked(QObject* sender) {
     auto* tab = qobject_cast<ui::ClickPanel*>(sender);
     if (tab)
-        tab->setTextColor(clSilver);
+        tab->setTextColor(ui::colours::currentTab);
     if (m_hintWindow && m_hintWindow->isVisible())
         m_hintWindow->hide();
     if (sender == mediatekTab) {
         mediatek.page->raise();
-        qualcommTab->setTextColor(clGray);
+        qualcommTab->setTextColor(ui::colours::otherTab);
         if (m_hintWindow)
             m_hintWindow->setHint(QStringLiteral("MTK TP"));
     }
     if (sender == qualcommTab) {
         qualcomm.page->raise();
-        mediatekTab->setTextColor(clGray);
+        mediatekTab->setTextColor(ui::colours::otherTab);
         if (m_hintWindow)
             m_hintWindow->setHint(QStringLiteral("QLM TP"));
     }

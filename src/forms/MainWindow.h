@@ -47,14 +47,6 @@ namespace korvane::forms {
 using ui::PictureBox;
 class HintWindow;
 
-// Colours of the page markers and of the layout.
-inline const QColor clSilver{0xC0, 0xC0, 0xC0};
-inline const QColor clGray{0x80, 0x80, 0x80};
-inline const QColor clAqua{0x00, 0xFF, 0xFF};
-inline const QColor clLime{0x00, 0xFF, 0x00};
-inline const QColor clOrange{0xFF, 0x80, 0x00};
-inline const QColor clBtnFace{0xF0, 0xF0, 0xF0};
-
 inline constexpr int kClientWidth = 962;
 inline constexpr int kClientHeight = 582;
 inline constexpr int kBottomBarHeight = 50;

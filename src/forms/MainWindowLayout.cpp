@@ -2,9 +2,10 @@
 // about and cable picture panel and the bottom bar with the page tabs.
 
 #include "forms/Anchors.h"
-#include "forms/MainWindow.h"
 #include "forms/LayoutKit.h"
+#include "forms/MainWindow.h"
 #include "ui/ClickPanel.h"
+#include "ui/Colours.h"
 #include "ui/PictureBox.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ ui::ClickPanel* makeTab(QWidget* bar, const QString& caption, const QRect& place
     tab->setGeometry(place);
     tab->setFont(uiFont(Face::Sans, 13, true));
     tab->setBackgroundColor(Qt::black);
-    tab->setTextColor(clGray);
+    tab->setTextColor(ui::colours::otherTab);
     tab->setCursor(Qt::PointingHandCursor);
     tab->hide();
     return tab;
@@ -43,7 +44,7 @@ void MainWindow::buildSplashAndAbout() {
         makeImage(splashPanel, splashPanel->rect(), QStringLiteral("splash"), true, true);
     dock(splashPicture, Dock::Fill);
     openingStatus = makeLabel(splashPanel, QStringLiteral("Initialization ... "), QPoint(0, 0),
-                              uiFont(Face::Sans, 11), clGray);
+                              uiFont(Face::Sans, 11), ui::colours::secondaryText);
     openingStatus->setGeometry(kClientWidth - 176, kPageHeight - 26, 160, openingStatus->height());
     openingStatus->hide();
     anchor(openingStatus, Edges(Edge::Right) | Edge::Bottom);
@@ -81,7 +82,7 @@ void MainWindow::buildBottomBar() {
     captionTicker = new ui::ClickPanel(bottomBar);
     captionTicker->setGeometry(205, 17, 660, 17);
     captionTicker->setFont(uiFont(Face::Arial, 13));
-    captionTicker->setTextColor(clGray);
+    captionTicker->setTextColor(ui::colours::secondaryText);
     captionTicker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     searchButtonPanel = makePanel(bottomBar, QRect(882, 13, 28, 25));

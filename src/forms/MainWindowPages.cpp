@@ -4,8 +4,9 @@
 // of what differs between the pages.
 
 #include "forms/Anchors.h"
-#include "forms/MainWindow.h"
 #include "forms/LayoutKit.h"
+#include "forms/MainWindow.h"
+#include "ui/Colours.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
@@ -44,7 +45,7 @@ const PageSpec kMediatek{
     .titleLeft = 40,
     .modeLeft = 112,
     .coverHeight = 31,
-    .listColour = clLime,
+    .listColour = ui::colours::mediatekTpList,
     .viewerColour = Qt::black,
     .coverShown = false,
     .infoShown = true,
@@ -58,8 +59,8 @@ const PageSpec kQualcomm{
     .titleLeft = 32,
     .modeLeft = 116,
     .coverHeight = 30,
-    .listColour = clAqua,
-    .viewerColour = clBtnFace,
+    .listColour = ui::colours::qualcommTpList,
+    .viewerColour = ui::colours::lightViewer,
     .coverShown = true,
     .infoShown = false,
     .infoLabelsShown = true,
@@ -80,7 +81,7 @@ ui::RadioButton* makeRadio(QWidget* parent, const QString& caption, const QRect&
     auto* radio = new ui::RadioButton(caption, parent);
     radio->setGeometry(place);
     radio->setFont(uiFont(Face::Sans, 11));
-    radio->setTextColor(clGray);
+    radio->setTextColor(ui::colours::unchosenMode);
     // The panel's black would hide the button's circle.
     QPalette pal = radio->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -154,8 +155,9 @@ ui::ChipsetPageWidgets buildPage(QWidget* form, const PageSpec& s) {
     p.brandText = makeDbText(p.pictureArea, QRect(206, kStripTop + 16, 470, 24),
                              uiFont(Face::Arial, 16, true), Qt::white, Qt::AlignHCenter);
     anchor(p.brandText, bottomRight);
-    p.modelText = makeDbText(p.pictureArea, QRect(206, kStripTop + 44, 470, 20),
-                             uiFont(Face::Arial, 13, true), clAqua, Qt::AlignHCenter);
+    p.modelText =
+        makeDbText(p.pictureArea, QRect(206, kStripTop + 44, 470, 20),
+                   uiFont(Face::Arial, 13, true), ui::colours::modelText, Qt::AlignHCenter);
     anchor(p.modelText, bottomRight);
 
     p.nearSeparator =
@@ -181,17 +183,18 @@ ui::ChipsetPageWidgets buildPage(QWidget* form, const PageSpec& s) {
     p.titleName = makeLabel(p.titlePanel, s.titleText, QPoint(s.titleLeft, 6),
                             uiFont(Face::Arial, 16, true), Qt::white);
     p.titleMode = makeLabel(p.titlePanel, QStringLiteral("TP"), QPoint(s.modeLeft, 6),
-                            uiFont(Face::Arial, 16, true), clOrange);
-    p.titleRest = makeLabel(p.titlePanel, QStringLiteral(" Pinouts Collection"),
-                            QPoint(s.titleLeft - 4, 32), uiFont(Face::Arial, 13), clGray);
+                            uiFont(Face::Arial, 16, true), ui::colours::modeTitle);
+    p.titleRest =
+        makeLabel(p.titlePanel, QStringLiteral(" Pinouts Collection"), QPoint(s.titleLeft - 4, 32),
+                  uiFont(Face::Arial, 13), ui::colours::secondaryText);
 
     p.infoPanel =
         makePanel(p.pictureArea, QRect(kAreaWidth / 4, kStripTop + 12, 490, 62), QColor());
     anchor(p.infoPanel, Edge::Bottom);
     p.modelCaption = makeLabel(p.infoPanel, QStringLiteral("Model   :"), QPoint(8, 9),
-                               uiFont(Face::Arial, 13), clGray);
+                               uiFont(Face::Arial, 13), ui::colours::secondaryText);
     p.chipsetCaption = makeLabel(p.infoPanel, QStringLiteral("Chipset :"), QPoint(8, 36),
-                                 uiFont(Face::Arial, 13), clGray);
+                                 uiFont(Face::Arial, 13), ui::colours::secondaryText);
     p.fullNameText = makeDbText(p.infoPanel, QRect(76, 6, 410, 22), uiFont(Face::Arial, 15),
                                 Qt::white, Qt::AlignLeft);
     p.chipsetText = makeDbText(p.infoPanel, QRect(76, 33, 410, 22), uiFont(Face::Arial, 15),
@@ -248,7 +251,7 @@ void MainWindow::buildMediatekPage() {
     versionHistory->setFont(uiFont(Face::Arial, 15));
     versionHistory->setFocusPolicy(Qt::ClickFocus);
     versionHistory->setContextMenuPolicy(Qt::NoContextMenu);
-    setColours(versionHistory, clSilver, Qt::black);
+    setColours(versionHistory, ui::colours::versionHistoryText, Qt::black);
     dock(versionPanel, Dock::Top);
     dock(versionTitle, Dock::Top);
     dock(versionHistory, Dock::Fill);

@@ -1,6 +1,7 @@
 #include "pages/ChipsetPage.h"
 
 #include "catalogue/CatalogueDatasets.h"
+#include "ui/Colours.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
@@ -119,7 +120,7 @@ void ChipsetPage::pickBrandBindingFirst(const QString& name) {
         models->setFilter(m_w.tpRadio->isChecked() ? kTpFilter : kIspFilter);
     } else {
         m_w.tpRadio->setChecked(true); // runs onTpChosen on the old models when ISP was on
-        m_w.tpRadio->setTextColor(kSwitchOn);
+        m_w.tpRadio->setTextColor(ui::colours::chosenMode);
         m_w.modeSwitch->setEnabled(false);
     }
     models->close();
@@ -133,7 +134,7 @@ void ChipsetPage::pickBrandBindingFirst(const QString& name) {
 void ChipsetPage::pickRouteBrand(const BrandRoute& route) {
     db::Query* models = m_d.*route.models;
     m_w.tpRadio->setChecked(true);
-    m_w.tpRadio->setTextColor(kSwitchOn);
+    m_w.tpRadio->setTextColor(ui::colours::chosenMode);
     m_w.ispCover->show();
     m_w.modeSwitch->setEnabled(false);
     models->setFilter(m_w.tpRadio->isChecked() ? kTpFilter : kIspFilter);
@@ -233,8 +234,8 @@ void ChipsetPage::switchMode(bool isp, QObject* sender) {
     const ModeLook& l = isp ? m_t.isp : m_t.tp;
     const QString remembered = m_w.modelList->selectedItem();
     m_w.modelList->setTextColor(l.listColour);
-    m_w.tpRadio->setTextColor(isp ? kSwitchOff : kSwitchOn);
-    m_w.ispRadio->setTextColor(isp ? kSwitchOn : kSwitchOff);
+    m_w.tpRadio->setTextColor(isp ? ui::colours::unchosenMode : ui::colours::chosenMode);
+    m_w.ispRadio->setTextColor(isp ? ui::colours::chosenMode : ui::colours::unchosenMode);
     clearActiveControl(m_w.modelList);
     if ((isp ? m_w.ispRadio : m_w.tpRadio)->isChecked()) {
         placeCaption(m_w.titleName, l.title, l.titleLeft);

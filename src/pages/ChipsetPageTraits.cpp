@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDatasets.h"
 #include "pages/PageCommon.h"
+#include "ui/Colours.h"
 
 namespace korvane::pages {
 
@@ -18,8 +19,10 @@ const ChipsetPageTraits& mediatekPageTraits() {
         .aliasBrands = {"HUAWEI", "LENOVO", "OPPO", "IRIS SAT", "VIVO", "CONDOR"},
         .routes = {{QStringLiteral("CONDOR"), &CatalogueDatasets::condorModels,
                     &ModelLoaders::condorModels}},
-        .tp = {kTpLime, QStringLiteral("Mediatek"), 40, QStringLiteral("TP"), 112, kTpFilter},
-        .isp = {kIspYellow, QStringLiteral("UFS/eMMC"), 30, QStringLiteral("ISP"), 120, kIspFilter},
+        .tp = {ui::colours::mediatekTpList, QStringLiteral("Mediatek"), 40, QStringLiteral("TP"),
+               112, kTpFilter},
+        .isp = {ui::colours::ispList, QStringLiteral("UFS/eMMC"), 30, QStringLiteral("ISP"), 120,
+                kIspFilter},
         .brandPick = BrandPick::OpenThenBind,
         .bindsLogo = true,
         .modelUnlocksSwitch = true,
@@ -44,9 +47,10 @@ const ChipsetPageTraits& qualcommPageTraits() {
                     &CatalogueDatasets::lgModelSource},
                    {QStringLiteral("SONY"), &CatalogueDatasets::sonyModels,
                     &ModelLoaders::sonyModels, &CatalogueDatasets::sonyModelSource}},
-        .tp = {kTpAqua, QStringLiteral("Qualcomm"), 32, QStringLiteral("TP"), 116,
-               kTpFilterQualcomm},
-        .isp = {kIspYellow, QStringLiteral("UFS/eMMC"), 30, QStringLiteral("ISP"), 118, kIspFilter},
+        .tp = {ui::colours::qualcommTpList, QStringLiteral("Qualcomm"), 32, QStringLiteral("TP"),
+               116, kTpFilterQualcomm},
+        .isp = {ui::colours::ispList, QStringLiteral("UFS/eMMC"), 30, QStringLiteral("ISP"), 118,
+                kIspFilter},
         .brandPick = BrandPick::BindThenOpen,
         .bindsLogo = false,
         .modelUnlocksSwitch = false,

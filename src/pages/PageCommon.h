@@ -13,12 +13,6 @@
 
 namespace korvane::pages {
 
-inline const QColor kTpLime{0x00, 0xFF, 0x00};
-inline const QColor kTpAqua{0x00, 0xFF, 0xFF};
-inline const QColor kIspYellow{0xFF, 0xFF, 0x80};
-inline const QColor kSwitchOn{0xFF, 0xFF, 0xFF};
-inline const QColor kSwitchOff{0x80, 0x80, 0x80};
-
 inline const QString kTpFilter = QStringLiteral("type<>null");
 inline const QString kTpFilterQualcomm = QStringLiteral("Type<>null");
 inline const QString kIspFilter = QStringLiteral("Format<>null");

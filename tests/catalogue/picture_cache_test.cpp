@@ -1,9 +1,8 @@
 // The decoded-picture cache on its own: what it keeps within its budget, what
 // it drops first, and that nothing decoded from other bytes is ever served.
 
-#include "catalogue/PictureCache.h"
-
 #include "PictureFixtures.h"
+#include "catalogue/PictureCache.h"
 #include "catalogue/PictureDecoder.h"
 #include "db/dataset/TableSource.h"
 

@@ -1,9 +1,8 @@
 // The after-scroll loaders and the deferred ISP timers, over fake datasets.
 
-#include "catalogue/PictureLoaders.h"
-
 #include "PictureFixtures.h"
 #include "catalogue/PictureDecoder.h"
+#include "catalogue/PictureLoaders.h"
 #include "ui/RadioButton.h"
 
 #include <QApplication>

@@ -4,9 +4,10 @@
 #include "../ui/UiFixtures.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/TableSource.h"
-#include "forms/MainWindow.h"
 #include "forms/HintWindow.h"
+#include "forms/MainWindow.h"
 #include "ui/ClickPanel.h"
+#include "ui/Colours.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
@@ -52,7 +53,7 @@ protected:
     }
     // The state the staged opening leaves: tabs shown, Mediatek marked.
     void finishStartUp() {
-        form->mediatekTab->setTextColor(forms::clSilver);
+        form->mediatekTab->setTextColor(ui::colours::currentTab);
         form->mediatekTab->show();
         form->qualcommTab->show();
         form->splashPanel->hide();
@@ -294,8 +295,8 @@ TEST_F(MainWindowTest, ComponentsStartInTheirDesignState) {
     EXPECT_FALSE(form->mediatek.ispRadio->isChecked());
     EXPECT_FALSE(form->mediatek.modeSwitch->isEnabled());
     EXPECT_FALSE(form->qualcomm.modeSwitch->isEnabled());
-    EXPECT_EQ(form->mediatekTab->textColor(), forms::clGray);
-    EXPECT_EQ(form->qualcommTab->textColor(), forms::clGray);
+    EXPECT_EQ(form->mediatekTab->textColor(), ui::colours::otherTab);
+    EXPECT_EQ(form->qualcommTab->textColor(), ui::colours::otherTab);
     EXPECT_EQ(
         form->qualcommTab->toolTip(),
         QStringLiteral("Qualcomm Snapdragon / Exynos / Hisilicon/Kirin / Unisoc and more .. "));
@@ -308,9 +309,9 @@ TEST_F(MainWindowTest, ComponentsStartInTheirDesignState) {
     EXPECT_EQ(form->qualcomm.brandBox->listSource(), form->datasets->qualcommBrandSource);
     EXPECT_EQ(form->mediatek.modelList->listSource(), form->datasets->mediatekModelSource);
     EXPECT_EQ(form->qualcomm.modelList->listSource(), form->datasets->qualcommModelSource);
-    EXPECT_EQ(form->mediatek.modelList->textColor(), forms::clLime);
-    EXPECT_EQ(form->qualcomm.modelList->textColor(), forms::clAqua);
-    EXPECT_EQ(form->qualcomm.viewer->background(), forms::clBtnFace);
+    EXPECT_EQ(form->mediatek.modelList->textColor(), ui::colours::mediatekTpList);
+    EXPECT_EQ(form->qualcomm.modelList->textColor(), ui::colours::qualcommTpList);
+    EXPECT_EQ(form->qualcomm.viewer->background(), ui::colours::lightViewer);
     EXPECT_EQ(form->mediatek.viewer->background(), QColor(Qt::black));
     EXPECT_EQ(form->mediatek.viewer->popupMenu(), form->viewerMenu);
     EXPECT_EQ(form->qualcomm.viewer->popupMenu(), form->viewerMenu);
@@ -438,11 +439,16 @@ TEST_F(MainWindowTest, TabClicksMoveBothPageMarkersAndThePageInFront) {
         const char* hintMarker;
         QWidget* front;
     } steps[] = {
-        {form->qualcommTab, forms::clGray, forms::clSilver, "QLM TP", form->qualcomm.page},
-        {form->qualcommTab, forms::clGray, forms::clSilver, "QLM TP", form->qualcomm.page},
-        {form->mediatekTab, forms::clSilver, forms::clGray, "MTK TP", form->mediatek.page},
-        {form->mediatekTab, forms::clSilver, forms::clGray, "MTK TP", form->mediatek.page},
-        {form->qualcommTab, forms::clGray, forms::clSilver, "QLM TP", form->qualcomm.page},
+        {form->qualcommTab, ui::colours::otherTab, ui::colours::currentTab, "QLM TP",
+         form->qualcomm.page},
+        {form->qualcommTab, ui::colours::otherTab, ui::colours::currentTab, "QLM TP",
+         form->qualcomm.page},
+        {form->mediatekTab, ui::colours::currentTab, ui::colours::otherTab, "MTK TP",
+         form->mediatek.page},
+        {form->mediatekTab, ui::colours::currentTab, ui::colours::otherTab, "MTK TP",
+         form->mediatek.page},
+        {form->qualcommTab, ui::colours::otherTab, ui::colours::currentTab, "QLM TP",
+         form->qualcomm.page},
     };
     for (const auto& step : steps) {
         click(step.tab);

@@ -1,8 +1,8 @@
 // Brand and model navigation of both pages, driven as the user drives it, on
 // a small in-memory catalogue.
 #include "PageFixture.h"
-#include "forms/MainWindow.h"
 #include "forms/HintWindow.h"
+#include "forms/MainWindow.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"

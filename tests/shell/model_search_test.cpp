@@ -2,9 +2,10 @@
 // search button.
 
 #include "PageFixture.h"
-#include "forms/MainWindow.h"
 #include "forms/HintWindow.h"
+#include "forms/MainWindow.h"
 #include "pages/ModelSearch.h"
+#include "ui/Colours.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
@@ -170,7 +171,7 @@ TEST_F(SearchTest, SearchInIspModeReturnsToTestPoints) {
     f->settle();
     EXPECT_TRUE(f->mediatek.tpRadio->isChecked());
     EXPECT_FALSE(f->mediatek.ispRadio->isChecked());
-    EXPECT_EQ(f->mediatek.modelList->textColor(), pages::kTpLime);
+    EXPECT_EQ(f->mediatek.modelList->textColor(), ui::colours::mediatekTpList);
     EXPECT_EQ(f->datasets->mediatekModels->filter(), "type<>null");
     EXPECT_EQ(models(f->mediatek.modelList), (QStringList{"P9", "p9"}));
     EXPECT_TRUE(f->errors.isEmpty());

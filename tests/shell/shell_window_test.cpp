@@ -4,9 +4,9 @@
 
 #include "PageFixture.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "forms/HintWindow.h"
 #include "forms/MainWindow.h"
 #include "forms/ShellController.h"
-#include "forms/HintWindow.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"

@@ -1,10 +1,9 @@
 // Point blinking: the two menu items, the blink timer and the viewers.
 
-#include "tools/Blinker.h"
-
 #include "PictureFixtures.h"
 #include "catalogue/PictureDecoder.h"
 #include "catalogue/ShowRecordPicture.h"
+#include "tools/Blinker.h"
 
 #include <QAction>
 #include <QApplication>
