@@ -54,15 +54,10 @@ struct Bench {
         q->setTableProvider(nullptr); // the files, as the program reads them
         q->setDatabaseName(dir.path());
         q->setAfterScrollHandler({});
-        pages::ModelSearchComponents c;
-        c.mainWindow = fixture.form.get();
-        c.mediatek = fixture.mediatekPage.get();
-        c.qualcomm = fixture.qualcommPage.get();
-        c.pageMarker = [hint = fixture.hintWindow.get()] { return hint->hint(); };
-        c.inputBox = [this](QWidget*, const QString&, const QString&, const QString&) {
-            return answer;
-        };
-        search = std::make_unique<pages::ModelSearch>(c);
+        search = std::make_unique<pages::ModelSearch>(
+            fixture.form.get(), *fixture.mediatekPage, *fixture.qualcommPage,
+            pages::SearchControls{}, [hint = fixture.hintWindow.get()] { return hint->hint(); },
+            [this](QWidget*, const QString&, const QString&, const QString&) { return answer; });
         // The program reads the table at start-up, opening the brand query;
         // the first search after that builds the upper-cased column, once.
         QElapsedTimer clock;

@@ -42,25 +42,6 @@ namespace korvane::app {
 
 using namespace forms;
 
-namespace {
-
-// The main window's search controls, with its two pages' handlers.
-pages::ModelSearchComponents modelSearchComponents(MainWindow& form, pages::ChipsetPage& mediatek,
-                                                   pages::ChipsetPage& qualcomm) {
-    pages::ModelSearchComponents c;
-    c.mainWindow = &form;
-    c.mediatek = &mediatek;
-    c.qualcomm = &qualcomm;
-    c.pageMarker = [hint = form.hintWindow()] { return hint->hint(); };
-    c.searchButtonItem = form.searchButtonItem;
-    c.viewerSearchButtonItem = form.viewerSearchButtonItem;
-    c.searchButtonPanel = form.searchButtonPanel;
-    c.searchButton = form.searchButton;
-    return c;
-}
-
-} // namespace
-
 void setUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvane.Korvane"));
@@ -219,8 +200,11 @@ void KorvaneApp::wireControllers() {
     m_qualcomm->connect();
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };
 
-    m_search =
-        std::make_unique<pages::ModelSearch>(modelSearchComponents(f, *m_mediatek, *m_qualcomm));
+    m_search = std::make_unique<pages::ModelSearch>(
+        window, *m_mediatek, *m_qualcomm,
+        pages::SearchControls{f.searchButtonItem, f.viewerSearchButtonItem, f.searchButtonPanel,
+                              f.searchButton},
+        [hint = m_smp.get()] { return hint->hint(); });
     m_search->connect();
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();

@@ -34,33 +34,36 @@ QString upperAscii(QString text) {
     return text;
 }
 
-ModelSearch::ModelSearch(const ModelSearchComponents& components, QObject* parent)
-    : QObject(parent), m_c(components) {}
+ModelSearch::ModelSearch(QWidget* window, ChipsetPage& mediatek, ChipsetPage& qualcomm,
+                         SearchControls controls, std::function<QString()> pageMarker,
+                         InputBox inputBox, QObject* parent)
+    : QObject(parent), m_window(window), m_mediatek(mediatek), m_qualcomm(qualcomm),
+      m_controls(controls), m_pageMarker(std::move(pageMarker)), m_inputBox(std::move(inputBox)) {}
 
 void ModelSearch::onSearchButtonItemClicked(QObject* sender) {
     // Either item's click toggles once; the two items end equal.
     auto* item = qobject_cast<QAction*>(sender);
-    const bool on = (item == m_c.searchButtonItem || item == m_c.viewerSearchButtonItem)
+    const bool on = (item == m_controls.menuItem || item == m_controls.viewerMenuItem)
                         ? item->isChecked()
-                        : !m_c.searchButtonItem->isChecked();
-    m_c.searchButtonItem->setChecked(on);
-    m_c.searchButtonPanel->setVisible(on);
-    m_c.viewerSearchButtonItem->setChecked(m_c.searchButtonItem->isChecked());
+                        : !m_controls.menuItem->isChecked();
+    m_controls.menuItem->setChecked(on);
+    m_controls.buttonPanel->setVisible(on);
+    m_controls.viewerMenuItem->setChecked(m_controls.menuItem->isChecked());
 }
 
 QString ModelSearch::ask(const QString& caption) const {
-    return m_c.inputBox(m_c.mainWindow, caption, QStringLiteral("Enter Model"), QString());
+    return m_inputBox(m_window, caption, QStringLiteral("Enter Model"), QString());
 }
 
 void ModelSearch::onSearchButtonClicked(QObject* sender) {
-    const auto hint = [this] { return m_c.pageMarker ? m_c.pageMarker() : kMediatekHint; };
+    const auto hint = [this] { return m_pageMarker ? m_pageMarker() : kMediatekHint; };
     if (hint() == kMediatekHint &&
-        !search(*m_c.mediatek, QStringLiteral("Search in [Mediatek tab]"), sender))
+        !search(m_mediatek, QStringLiteral("Search in [Mediatek tab]"), sender))
         return;
     // Pending events ran during the Mediatek search: a tab click may have
     // changed the page since.
     if (hint() == kQualcommHint)
-        search(*m_c.qualcomm, QStringLiteral("Search in [Qualcomm tab]"), sender);
+        search(m_qualcomm, QStringLiteral("Search in [Qualcomm tab]"), sender);
 }
 
 bool ModelSearch::search(ChipsetPage& page, const QString& caption, QObject* sender) {
@@ -72,12 +75,12 @@ bool ModelSearch::search(ChipsetPage& page, const QString& caption, QObject* sen
 }
 
 void ModelSearch::connect() {
-    QWidget* parent = m_c.mainWindow;
-    for (QAction* item : {m_c.searchButtonItem, m_c.viewerSearchButtonItem}) {
+    QWidget* parent = m_window;
+    for (QAction* item : {m_controls.menuItem, m_controls.viewerMenuItem}) {
         QObject::connect(item, &QAction::triggered, this,
                          ui::guarded(parent, [this, item] { onSearchButtonItemClicked(item); }));
     }
-    if (auto* button = qobject_cast<ui::PictureBox*>(m_c.searchButton)) {
+    if (auto* button = qobject_cast<ui::PictureBox*>(m_controls.button)) {
         QObject::connect(button, &ui::PictureBox::clicked, this,
                          ui::guarded(parent, [this, button] { onSearchButtonClicked(button); }));
     }

@@ -20,16 +20,13 @@ using InputBox = std::function<QString(QWidget* parent, const QString& caption,
                                        const QString& prompt, const QString& defaultText)>;
 InputBox platformInputBox();
 
-struct ModelSearchComponents {
-    QWidget* mainWindow = nullptr;
-    ChipsetPage* mediatek = nullptr;
-    ChipsetPage* qualcomm = nullptr;
-    // The hint window's page marker, which names the page searched.
-    std::function<QString()> pageMarker;
-    QAction *searchButtonItem = nullptr, *viewerSearchButtonItem = nullptr;
-    QWidget* searchButtonPanel = nullptr;
-    QWidget* searchButton = nullptr; // a ui::PictureBox
-    InputBox inputBox = platformInputBox();
+// The search controls: the "&Search Button" items of both menus, and the
+// button they show with its panel.
+struct SearchControls {
+    QAction* menuItem = nullptr;
+    QAction* viewerMenuItem = nullptr;
+    QWidget* buttonPanel = nullptr;
+    QWidget* button = nullptr; // a ui::PictureBox
 };
 
 // The search text: ASCII letters upper-cased, everything else as typed.
@@ -38,7 +35,11 @@ QString upperAscii(QString text);
 class ModelSearch : public QObject {
     Q_OBJECT
 public:
-    explicit ModelSearch(const ModelSearchComponents& components, QObject* parent = nullptr);
+    // `pageMarker` reads the hint window's page marker, which names the page
+    // searched.
+    ModelSearch(QWidget* window, ChipsetPage& mediatek, ChipsetPage& qualcomm,
+                SearchControls controls, std::function<QString()> pageMarker,
+                InputBox inputBox = platformInputBox(), QObject* parent = nullptr);
 
     // Click of both "&Search Button" items. Qt ticks a checkable item before
     // it reports the click, so the clicked item's tick is the new state.
@@ -55,7 +56,12 @@ private:
     bool search(ChipsetPage& page, const QString& caption, QObject* sender);
     QString ask(const QString& caption) const;
 
-    ModelSearchComponents m_c;
+    QWidget* m_window;
+    ChipsetPage& m_mediatek;
+    ChipsetPage& m_qualcomm;
+    SearchControls m_controls;
+    std::function<QString()> m_pageMarker;
+    InputBox m_inputBox;
 };
 
 } // namespace korvane::pages

@@ -53,21 +53,16 @@ protected:
         searchButtonPanel->hide();
         searchButton = new ui::PictureBox(searchButtonPanel);
 
-        pages::ModelSearchComponents c;
-        c.mainWindow = f->form.get();
-        c.mediatek = f->mediatekPage.get();
-        c.qualcomm = f->qualcommPage.get();
-        c.pageMarker = [hint = f->hintWindow.get()] { return hint->hint(); };
-        c.searchButtonItem = searchButtonItem;
-        c.viewerSearchButtonItem = viewerSearchButtonItem;
-        c.searchButtonPanel = searchButtonPanel;
-        c.searchButton = searchButton;
-        c.inputBox = [this](QWidget*, const QString& caption, const QString& prompt,
-                            const QString& defaultText) {
-            asked << caption + "|" + prompt + "|" + defaultText;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        };
-        search = std::make_unique<pages::ModelSearch>(c);
+        search = std::make_unique<pages::ModelSearch>(
+            f->form.get(), *f->mediatekPage, *f->qualcommPage,
+            pages::SearchControls{searchButtonItem, viewerSearchButtonItem, searchButtonPanel,
+                                  searchButton},
+            [hint = f->hintWindow.get()] { return hint->hint(); },
+            [this](QWidget*, const QString& caption, const QString& prompt,
+                   const QString& defaultText) {
+                asked << caption + "|" + prompt + "|" + defaultText;
+                return answers.isEmpty() ? QString() : answers.takeFirst();
+            });
         search->connect();
     }
     void TearDown() override {
