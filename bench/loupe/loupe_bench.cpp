@@ -66,6 +66,18 @@ void BM_Compose(benchmark::State& state) {
 }
 BENCHMARK(BM_Compose);
 
+// An after-glow step of an unchanged capture: snapshot, then blend again.
+void BM_AfterGlowStep(benchmark::State& state) {
+    MagnifierPictures pictures;
+    pictures.compose(noiseCapture(1));
+    for (auto _ : state) {
+        pictures.snapshot();
+        pictures.recompose();
+        benchmark::DoNotOptimize(pictures.working().constBits());
+    }
+}
+BENCHMARK(BM_AfterGlowStep);
+
 // Reading 103 x 103 pixels of the screen through Qt.
 void BM_GrabScreenRect(benchmark::State& state) {
     QScreen* screen = QGuiApplication::primaryScreen();

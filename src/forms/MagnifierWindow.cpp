@@ -70,6 +70,8 @@ void MagnifierWindow::showEvent(QShowEvent* event) {
 
 void MagnifierWindow::openLoupe() {
     reader_.watchScreen(true);
+    // Composed where the server reads it: shown without a copy.
+    pictures_.placeIm(reader_.pictureMemory());
     settled_ = false;
     show();
     resumeTicks();
@@ -172,7 +174,9 @@ void MagnifierWindow::onCaptureTick() {
         return;
     }
     lastCapture_ = square;
-    const bool changed = pictures_.compose(capture);
+    reader_.awaitPut();
+    // An unchanged capture was stretched and shaded already.
+    const bool changed = sameScreen ? pictures_.recompose() : pictures_.compose(capture);
     if (changed) {
         imSinceSnapshot_ = true;
         // Qt's repaint and flush cost more than the rest of the tick.
@@ -202,6 +206,7 @@ void MagnifierWindow::onClosed() {
     wake_.reset();
     warpLook_->stop();
     lastShot_ = QImage(); // its memory goes with the screen watch
+    pictures_.placeIm(nullptr);
     reader_.watchScreen(false);
 }
 

@@ -23,9 +23,42 @@ QPoint captureOrigin(QPoint pointer, QSize screen) {
     return {x, y};
 }
 
-bool blendLensRow(unsigned char* __restrict out, const unsigned char* __restrict captured,
-                  const unsigned char* __restrict lum, const unsigned char* __restrict earlier,
-                  std::size_t n) {
+bool meanLensRow(unsigned char* __restrict out, const unsigned char* __restrict shaded,
+                 const unsigned char* __restrict earlier, std::size_t n) {
+    std::size_t i = 0;
+    unsigned changed = 0;
+#if defined(__SSE2__)
+    // The rounding-up average minus the odd bit is the average rounded down.
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i differs = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shaded + i));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(earlier + i));
+        const __m128i mean =
+            _mm_sub_epi8(_mm_avg_epu8(t, e), _mm_and_si128(_mm_xor_si128(t, e), one));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        differs = _mm_or_si128(differs, _mm_xor_si128(old, mean));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mean);
+    }
+    changed = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xffff);
+#endif
+    for (; i < n; ++i) {
+        const auto mean = static_cast<unsigned char>((shaded[i] + earlier[i]) >> 1);
+        changed |= static_cast<unsigned>(out[i] != mean);
+        out[i] = mean;
+    }
+    return changed != 0;
+}
+
+namespace {
+
+// The blend in one pass; with `keepShaded` it also leaves the shaded capture
+// in `shaded`, for later after-glow steps.
+template <bool keepShaded>
+bool blendRow(unsigned char* __restrict out, unsigned char* __restrict shaded,
+              const unsigned char* __restrict captured, const unsigned char* __restrict lum,
+              const unsigned char* __restrict earlier, std::size_t n) {
     std::size_t i = 0;
     unsigned changed = 0;
 #if defined(__SSE2__)
@@ -42,6 +75,9 @@ bool blendLensRow(unsigned char* __restrict out, const unsigned char* __restrict
         const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(earlier + i));
         const __m128i t =
             _mm_subs_epu8(_mm_adds_epu8(c, _mm_subs_epu8(l, neutral)), _mm_subs_epu8(neutral, l));
+        if constexpr (keepShaded) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(shaded + i), t);
+        }
         const __m128i mean =
             _mm_sub_epi8(_mm_avg_epu8(t, e), _mm_and_si128(_mm_xor_si128(t, e), one));
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
@@ -52,11 +88,22 @@ bool blendLensRow(unsigned char* __restrict out, const unsigned char* __restrict
         _mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xffff);
 #endif
     for (; i < n; ++i) {
-        const unsigned char mean = blendLensByte(captured[i], lum[i], earlier[i]);
+        const unsigned char t = shadeLensByte(captured[i], lum[i]);
+        if constexpr (keepShaded) {
+            shaded[i] = t;
+        }
+        const auto mean = static_cast<unsigned char>((t + earlier[i]) >> 1);
         changed |= static_cast<unsigned>(out[i] != mean);
         out[i] = mean;
     }
     return changed != 0;
+}
+
+} // namespace
+
+bool blendLensRow(unsigned char* out, const unsigned char* captured, const unsigned char* lum,
+                  const unsigned char* earlier, std::size_t n) {
+    return blendRow<false>(out, nullptr, captured, lum, earlier, n);
 }
 
 MagnifierPictures::MagnifierPictures()
@@ -80,7 +127,6 @@ bool MagnifierPictures::compose(const QImage& capture) {
                 .scaled(kCaptureSize, kCaptureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         src = &converted;
     }
-    constexpr std::size_t rowBytes = kLensSize * sizeof(quint32);
     int stretchedFrom = -1;
     bool changed = false;
     for (int y = 0; y < kLensSize; ++y) {
@@ -94,11 +140,37 @@ bool MagnifierPictures::compose(const QImage& capture) {
             }
             stretchedFrom = sy;
         }
-        changed |=
-            blendLensRow(im_.scanLine(y), reinterpret_cast<const unsigned char*>(stretched_.data()),
-                         lum_.constScanLine(y), wi_.constScanLine(y), rowBytes);
+        changed |= blendRow<true>(im_.scanLine(y), shadedRow(y),
+                                  reinterpret_cast<const unsigned char*>(stretched_.data()),
+                                  lum_.constScanLine(y), wi_.constScanLine(y), kRowBytes);
+    }
+    shadedValid_ = true;
+    return changed;
+}
+
+bool MagnifierPictures::recompose() {
+    if (!shadedValid_) {
+        return false;
+    }
+    bool changed = false;
+    for (int y = 0; y < kLensSize; ++y) {
+        changed |= meanLensRow(im_.scanLine(y), shadedRow(y), wi_.constScanLine(y), kRowBytes);
     }
     return changed;
+}
+
+void MagnifierPictures::placeIm(std::shared_ptr<unsigned char> memory) {
+    if (memory == nullptr) {
+        im_ = im_.copy();
+    } else if (memory.get() != im_.constBits()) {
+        QImage placed(memory.get(), kLensSize, kLensSize, static_cast<qsizetype>(kRowBytes),
+                      QImage::Format_RGB32);
+        for (int y = 0; y < kLensSize; ++y) {
+            std::memcpy(placed.scanLine(y), im_.constScanLine(y), kRowBytes);
+        }
+        im_ = placed;
+    }
+    imMemory_ = std::move(memory);
 }
 
 void MagnifierPictures::snapshot() {

@@ -7,9 +7,11 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #if defined(KORVANE_HAVE_XCB)
 #include <QRegion>
@@ -47,12 +49,13 @@ struct ShmSegment {
     xcb_shm_seg_t seg = 0;
     void* addr = nullptr;
     qsizetype size = 0;
+    // Our mapping may outlive the server's: a picture can live in it.
+    std::shared_ptr<void> mapping;
 
     ~ShmSegment() {
         if (addr != nullptr) {
             xcb_shm_detach(connection, seg);
             xcb_flush(connection);
-            shmdt(addr);
         }
     }
 
@@ -86,6 +89,7 @@ struct ShmSegment {
         }
         segment->addr = addr;
         segment->size = bytes;
+        segment->mapping = std::shared_ptr<void>(addr, [](void* a) { shmdt(a); });
         return segment;
     }
 };
@@ -122,11 +126,18 @@ public:
         watchMotion(root);
         // The magnifier's grabs, then the disc it puts on its window.
         shm_ = ShmSegment::open(connection_, 2 * kSlotBytes);
+        if (const xcb_query_extension_reply_t* shm =
+                xcb_get_extension_data(connection_, &xcb_shm_id);
+            shm_ && shm != nullptr) {
+            completionType_ = static_cast<uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+        }
         putWindow_ = 0;
+        putPending_ = false;
         xcb_flush(connection_);
         damaged_ = QRegion();
         everything_ = true; // what changed while nobody watched is unknown
         moved_ = true;
+        known_.reset();
     }
 
     void stop() {
@@ -138,6 +149,31 @@ public:
         putWindow_ = 0;
         gc_ = 0;
         everything_ = true;
+        putPending_ = false;
+    }
+
+    // The second slot, for a picture to be composed in place and put without
+    // a copy; the memory stays valid while the result is held.
+    std::shared_ptr<unsigned char> pictureMemory() const {
+        if (!shm_) {
+            return nullptr;
+        }
+        return {shm_->mapping, static_cast<unsigned char*>(shm_->addr) + kSlotBytes};
+    }
+
+    // Returns once the server has read what the last put showed: its memory
+    // may be rewritten.
+    void awaitPut() {
+        if (!putPending_ || connection_ == nullptr) {
+            return;
+        }
+        drain();
+        if (putPending_) {
+            // Requests run in order: any reply comes after the put was read.
+            std::free(
+                xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+            putPending_ = false;
+        }
     }
 
     bool active() const { return connection_ != nullptr; }
@@ -170,8 +206,8 @@ public:
                       qsizetype{4} * global.width(), QImage::Format_RGB32);
     }
 
-    // The segment's second slot is only rewritten after a later grab's reply,
-    // by which time the server has read it: requests run in order.
+    // The segment's second slot is only rewritten once the server has read
+    // it (awaitPut); a picture composed there is put without a copy.
     bool put(xcb_window_t window, const QImage& image) {
         const qsizetype rowBytes = qsizetype{4} * image.width();
         if (!shm_ || rowBytes * image.height() > kSlotBytes || window == 0 ||
@@ -179,20 +215,25 @@ public:
             return false;
         }
         auto* slot = static_cast<uchar*>(shm_->addr) + kSlotBytes;
-        for (int y = 0; y < image.height(); ++y) {
-            std::memcpy(slot + rowBytes * y, image.constScanLine(y), static_cast<size_t>(rowBytes));
+        if (image.constBits() != slot || image.bytesPerLine() != rowBytes) {
+            awaitPut();
+            for (int y = 0; y < image.height(); ++y) {
+                std::memcpy(slot + rowBytes * y, image.constScanLine(y),
+                            static_cast<size_t>(rowBytes));
+            }
         }
         const auto w = static_cast<uint16_t>(image.width());
         const auto h = static_cast<uint16_t>(image.height());
         xcb_shm_put_image(connection_, window, gc_, w, h, 0, 0, w, h, 0, 0, putDepth_,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_->seg, kSlotBytes);
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 1, shm_->seg, kSlotBytes);
         xcb_flush(connection_);
+        putPending_ = true;
         return true;
     }
 
     // Whether the pointer may have moved since the last pointer() call.
     bool moved() {
-        drain();
+        drain(true);
         return moved_ || xiOpcode_ == 0;
     }
 
@@ -206,6 +247,9 @@ public:
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         drain();
         moved_ = false; // motion after this query is seen at the next call
+        if (const std::optional<QPoint> p = std::exchange(known_, std::nullopt)) {
+            return p;
+        }
         std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
             xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root), nullptr),
             &std::free);
@@ -278,17 +322,44 @@ private:
             uint32_t bits;
         } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
         xcb_input_xi_select_events(connection_, root, 1, &mask.head);
+        // Over our own windows the motion itself tells where the pointer is,
+        // so the usual look at it needs no round trip. Qt keeps its own
+        // selection: several clients may watch motion on one window.
+        mask.bits = XCB_INPUT_XI_EVENT_MASK_MOTION;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->handle() != nullptr) {
+                xcb_input_xi_select_events(connection_, static_cast<xcb_window_t>(window->winId()),
+                                           1, &mask.head);
+            }
+        }
         xiOpcode_ = xi->major_opcode;
     }
 
-    void drain() {
+    // One read of the socket at most: what arrives later leaves the
+    // descriptor readable and is seen at the next read; the other looks of a
+    // tick only take what the replies' reads already queued.
+    void drain(bool readSocket = false) {
         if (connection_ == nullptr) {
             return;
         }
-        while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
+        xcb_generic_event_t* e =
+            readSocket ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_);
+        for (; e != nullptr; e = xcb_poll_for_queued_event(connection_)) {
             if ((e->response_type & 0x7f) == XCB_GE_GENERIC) {
                 const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(e);
-                moved_ = moved_ || (ge->extension == xiOpcode_ && xiOpcode_ != 0);
+                if (ge->extension == xiOpcode_ && xiOpcode_ != 0) {
+                    moved_ = true;
+                    // The server sends a device's raw motion before the motion
+                    // it causes: a position known after the last raw motion is
+                    // where the pointer is now.
+                    known_.reset();
+                    if (ge->event_type == XCB_INPUT_MOTION) {
+                        const auto* m = reinterpret_cast<const xcb_input_motion_event_t*>(e);
+                        known_ = QPoint(m->root_x >> 16, m->root_y >> 16);
+                    }
+                }
+            } else if (completionType_ != 0 && (e->response_type & 0x7f) == completionType_) {
+                putPending_ = false;
             } else if ((e->response_type & 0x7f) == notifyType_) {
                 const auto* n = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
                 damaged_ += QRect(n->area.x, n->area.y, n->area.width, n->area.height);
@@ -313,10 +384,15 @@ private:
     bool failed_ = false;
     uint8_t xiOpcode_ = 0;
     bool moved_ = true;
+    // The pointer's position from motion over our windows, unless something
+    // moved since; used once, so a look for a warp still asks the server.
+    std::optional<QPoint> known_;
     std::unique_ptr<ShmSegment> shm_;
     xcb_window_t putWindow_ = 0;
     xcb_gcontext_t gc_ = 0;
     uint8_t putDepth_ = 0;
+    uint8_t completionType_ = 0;
+    bool putPending_ = false; // the server may still read the second slot
 };
 
 #endif
@@ -463,6 +539,22 @@ bool ScreenReader::put(quintptr window, const QImage& image) {
 #endif
 }
 
+std::shared_ptr<unsigned char> ScreenReader::pictureMemory() const {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    return x11_ && x11_->damage.active() ? x11_->damage.pictureMemory() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+void ScreenReader::awaitPut() {
+#if defined(KORVANE_HAVE_XCB_EXT)
+    if (x11_) {
+        x11_->damage.awaitPut();
+    }
+#endif
+}
+
 int ScreenReader::changeDescriptor() const {
 #if defined(KORVANE_HAVE_XCB_EXT)
     return x11_ ? x11_->damage.descriptor() : -1;
@@ -488,6 +580,12 @@ bool ScreenReader::mayHaveChanged(const QRect& /*rect*/) {
 int ScreenReader::changeDescriptor() const {
     return -1;
 }
+
+std::shared_ptr<unsigned char> ScreenReader::pictureMemory() const {
+    return nullptr;
+}
+
+void ScreenReader::awaitPut() {}
 
 bool ScreenReader::put(quintptr /*window*/, const QImage& /*image*/) {
     return false;

@@ -21,8 +21,9 @@ QImage grabScreenRect(QScreen* screen, const QRect& rect);
 
 // Pointer position and screen pixels for a tick that runs a hundred times a
 // second. On X11 it speaks to the X server directly: one round trip for the
-// pointer and one for the pixels, where Qt's own grab makes five and
-// converts twice. Elsewhere it falls back to Qt.
+// pointer (none while it moves over our own windows) and one for the pixels,
+// where Qt's own grab makes five and converts twice. Elsewhere it falls back
+// to Qt.
 class ScreenReader {
 public:
     ScreenReader();
@@ -53,6 +54,13 @@ public:
     // flushing, while the screen is watched. False where it cannot; the
     // caller then repaints the usual way.
     bool put(quintptr window, const QImage& image);
+    // Memory for a kLensSize-square Format_RGB32 picture that put() shows
+    // without copying it, while the screen is watched; null elsewhere. Before
+    // rewriting it, call awaitPut(). Held memory stays valid after the watch
+    // ends.
+    std::shared_ptr<unsigned char> pictureMemory() const;
+    // Returns once the server has read the picture last put.
+    void awaitPut();
     // A descriptor that turns readable when the pointer moves or the screen
     // changes, once everything that arrived has been looked at through
     // pointerMayHaveMoved() and mayHaveChanged(); -1 where the screen and

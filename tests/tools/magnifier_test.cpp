@@ -18,6 +18,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#if defined(KORVANE_TEST_HAVE_XTEST)
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
+
 namespace {
 
 using namespace korvane::tools;
@@ -226,6 +231,32 @@ TEST(MagnifierPictures, RepeatedCaptureOfAStillScreenSettles) {
     EXPECT_NEAR(qRed(pictures.working().pixel(103, 103)), 90, 1);
     // Lit rim: brighter than the capture.
     EXPECT_GT(qRed(pictures.working().pixel(103 - 64, 103 - 64)), 150);
+}
+
+// An after-glow step of an unchanged capture skips the stretch and shading
+// but must leave exactly what a full compose of that capture leaves.
+TEST(MagnifierPictures, RecomposeEqualsComposingTheSameCaptureAgain) {
+    MagnifierPictures full;
+    MagnifierPictures reused;
+    EXPECT_FALSE(reused.recompose()); // nothing captured yet
+    const QImage capture = patternCapture();
+    for (int step = 0; step < 6; ++step) {
+        const bool fullChanged = full.compose(capture);
+        const bool reusedChanged = step == 0 ? reused.compose(capture) : reused.recompose();
+        ASSERT_EQ(reusedChanged, fullChanged) << step;
+        ASSERT_EQ(reused.working(), full.working()) << step;
+        full.snapshot();
+        reused.snapshot();
+    }
+    // A new capture is shaded afresh.
+    QImage other(kCaptureSize, kCaptureSize, QImage::Format_RGB32);
+    other.fill(qRgb(10, 250, 60));
+    full.compose(other);
+    reused.compose(other);
+    full.snapshot();
+    reused.snapshot();
+    EXPECT_EQ(reused.recompose(), full.compose(other));
+    EXPECT_EQ(reused.working(), full.working());
 }
 
 TEST(MagnifierPictures, OddCapturesAreConverted) {
@@ -598,6 +629,91 @@ TEST_F(MagnifierXvfb, SettledLensWaitsForChanges) {
     EXPECT_TRUE(loupe.captureTimer->isActive());
     loupe.close();
 }
+
+#if defined(KORVANE_TEST_HAVE_XTEST)
+// Moves the pointer as a device would (a warp moves none).
+void moveDevice(QPoint to) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                        static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()), 0);
+    xcb_flush(c);
+}
+
+// Over our own windows the lens takes the pointer's position from the motion
+// itself; it must land where the pointer is, step after step, as elsewhere.
+TEST_F(MagnifierXvfb, LensFollowsDeviceMotionOverOurOwnWindows) {
+    Quadrants board;
+    board.setGeometry(0, 0, 400, 400);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    QWidget main;
+    main.setGeometry(500, 0, 100, 100);
+    MagnifierWindow loupe(&main);
+    loupe.move(700, 300);
+    moveDevice({100, 100});
+    loupe.openLoupe();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    const auto centre = [&] { return QColor(loupe.pictures().working().pixel(103, 103)); };
+    const auto shown = [&] {
+        return QColor(loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
+    };
+    struct Step {
+        QPoint to;
+        QColor seen;
+    };
+    const std::array<Step, 5> steps{{
+        {{300, 100}, QColor(0, 199, 0)},
+        {{100, 300}, QColor(0, 0, 199)},
+        {{300, 300}, QColor(199, 199, 199)},
+        {{120, 90}, QColor(199, 0, 0)},
+        {{205, 250}, QColor(199, 199, 199)}, // just past the middle
+    }};
+    for (const Step& step : steps) {
+        moveDevice(step.to);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == step.seen; }, 3000)) << step.to.x();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == step.seen; }, 3000)) << step.to.x();
+    }
+    // The first look after a motion already lands exactly (a later look at
+    // the server would mend a wrong position, so ticks are driven by hand):
+    // one tick at the quadrants' corner mixes each quadrant's colour into its
+    // own quarter of the disc.
+    loupe.close();
+    loupe.openLoupe();
+    loupe.captureTimer->stop();
+    loupe.snapshotTimer->stop();
+    moveDevice({300, 300});
+    for (int i = 0; i < 40; ++i) {
+        loupe.onCaptureTick();
+        if (i % 2 == 1) {
+            loupe.onSnapshotTick();
+        }
+        QTest::qWait(2);
+    }
+    EXPECT_EQ(centre(), QColor(199, 199, 199));
+    moveDevice({200, 200});
+    QTest::qWait(100); // lets the motion reach the lens's connection
+    const QImage before = loupe.pictures().lastShown().copy();
+    loupe.onCaptureTick();
+    const std::array<std::pair<QPoint, QColor>, 4> quarters{{
+        {{101, 101}, QColor(200, 0, 0)},
+        {{102, 101}, QColor(0, 200, 0)},
+        {{101, 102}, QColor(0, 0, 200)},
+        {{102, 102}, QColor(200, 200, 200)},
+    }};
+    for (const auto& [at, captured] : quarters) {
+        const QColor earlier(before.pixel(at));
+        // The rim is neutral here: the capture averaged with the earlier look.
+        const QColor expected((captured.red() + earlier.red()) / 2,
+                              (captured.green() + earlier.green()) / 2,
+                              (captured.blue() + earlier.blue()) / 2);
+        EXPECT_EQ(QColor(loupe.pictures().working().pixel(at)), expected)
+            << at.x() << "," << at.y();
+    }
+    loupe.close();
+}
+#endif
 
 TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
     Quadrants board;
