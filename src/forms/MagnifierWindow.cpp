@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtGlobal>
+#include <utility>
 
 namespace korvane::forms {
 
@@ -22,7 +23,6 @@ using tools::kLensSize;
 
 MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("Formloup"));
     setFixedSize(433, 275);
     // The disc owns its pixels: no background fill between ticks.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -34,13 +34,19 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     applyDiscShape();
 
     captureTimer = new QTimer(this);
-    captureTimer->setObjectName(QStringLiteral("Timer1"));
     captureTimer->setInterval(10);
     connect(captureTimer, &QTimer::timeout, this, &MagnifierWindow::onCaptureTick);
     snapshotTimer = new QTimer(this);
-    snapshotTimer->setObjectName(QStringLiteral("Timer2"));
     snapshotTimer->setInterval(20);
     connect(snapshotTimer, &QTimer::timeout, this, &MagnifierWindow::onSnapshotTick);
+    // The designer names, the one place they are set.
+    const std::pair<QObject*, const char*> designerNames[] = {
+        {this, "Formloup"},
+        {captureTimer, "Timer1"},
+        {snapshotTimer, "Timer2"},
+    };
+    for (const auto& [object, name] : designerNames)
+        object->setObjectName(QLatin1String(name));
     warpLook_ = new QTimer(this);
     warpLook_->setInterval(100);
     connect(warpLook_, &QTimer::timeout, this, &MagnifierWindow::lookForWarpedPointer);
@@ -251,10 +257,11 @@ void MagnifierWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-MagnifierController::MagnifierController(QAction* magnifier1, QAction* magnifier2,
+MagnifierController::MagnifierController(QAction* magnifierItem, QAction* viewerMagnifierItem,
                                          MagnifierWindow* loupe, QObject* parent)
-    : QObject(parent), magnifier1_(magnifier1), magnifier2_(magnifier2), loupe_(loupe) {
-    for (QAction* item : {magnifier1_, magnifier2_}) {
+    : QObject(parent), magnifierItem_(magnifierItem), viewerMagnifierItem_(viewerMagnifierItem),
+      loupe_(loupe) {
+    for (QAction* item : {magnifierItem_, viewerMagnifierItem_}) {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] { onMagnifierItemClicked(item); });
     }
@@ -262,15 +269,15 @@ MagnifierController::MagnifierController(QAction* magnifier1, QAction* magnifier
 
 void MagnifierController::onMagnifierItemClicked(QAction* sender) {
     // Qt has already toggled a checkable sender, so its tick is the new one.
-    const bool ticked = sender != nullptr ? sender->isChecked() : !magnifier1_->isChecked();
-    magnifier1_->setChecked(ticked);
-    magnifier2_->setChecked(ticked);
+    const bool ticked = sender != nullptr ? sender->isChecked() : !magnifierItem_->isChecked();
+    magnifierItem_->setChecked(ticked);
+    viewerMagnifierItem_->setChecked(ticked);
 }
 
 void MagnifierController::onViewerClicked() {
     if (loupe_->isVisible()) {
         loupe_->close();
-    } else if (magnifier1_->isChecked()) {
+    } else if (magnifierItem_->isChecked()) {
         loupe_->openLoupe();
     }
 }

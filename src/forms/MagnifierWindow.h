@@ -95,8 +95,8 @@ public:
     // Makes both items checkable and binds their `triggered` to
     // onMagnifierItemClicked; the viewers' clicks are bound by the caller to
     // onViewerClicked.
-    MagnifierController(QAction* magnifier1, QAction* magnifier2, MagnifierWindow* loupe,
-                        QObject* parent = nullptr);
+    MagnifierController(QAction* magnifierItem, QAction* viewerMagnifierItem,
+                        MagnifierWindow* loupe, QObject* parent = nullptr);
 
     // Inverts magnifierItem's tick and gives viewerMagnifierItem the same. `sender` is
     // the item clicked, already toggled by Qt; nullptr inverts magnifierItem.
@@ -105,8 +105,8 @@ public:
     void onViewerClicked();
 
 private:
-    QAction* magnifier1_;
-    QAction* magnifier2_;
+    QAction* magnifierItem_;
+    QAction* viewerMagnifierItem_;
     MagnifierWindow* loupe_;
 };
 

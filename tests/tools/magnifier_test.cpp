@@ -268,7 +268,7 @@ TEST(MagnifierPictures, OddCapturesAreConverted) {
     EXPECT_EQ(qRed(pictures.working().pixel(103, 103)), (200 + 128) / 2);
 }
 
-class FormloupTest : public ::testing::Test {
+class MagnifierWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         main_.setGeometry(100, 50, 300, 200);
@@ -281,7 +281,7 @@ protected:
     std::unique_ptr<MagnifierWindow> loupe_;
 };
 
-TEST_F(FormloupTest, CreatedHiddenBesideTheMainWindow) {
+TEST_F(MagnifierWindowTest, CreatedHiddenBesideTheMainWindow) {
     const MagnifierWindow& f = *loupe_;
     EXPECT_EQ(f.objectName(), "Formloup");
     EXPECT_FALSE(f.isVisible());
@@ -302,7 +302,7 @@ TEST_F(FormloupTest, CreatedHiddenBesideTheMainWindow) {
     EXPECT_FALSE(f.snapshotting);
 }
 
-TEST_F(FormloupTest, CloseStopsBothTicksAndOnlyHides) {
+TEST_F(MagnifierWindowTest, CloseStopsBothTicksAndOnlyHides) {
     loupe_->openLoupe();
     EXPECT_TRUE(loupe_->isVisible());
     EXPECT_TRUE(loupe_->captureTimer->isActive());
@@ -322,7 +322,7 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton butt
     QApplication::sendEvent(w, &event);
 }
 
-TEST_F(FormloupTest, DraggedByAPressAnywhereWithoutAWindowManager) {
+TEST_F(MagnifierWindowTest, DraggedByAPressAnywhereWithoutAWindowManager) {
     loupe_->openLoupe();
     loupe_->close(); // ticks off; a hidden window moves the same way
     loupe_->show();
@@ -345,16 +345,16 @@ TEST_F(FormloupTest, DraggedByAPressAnywhereWithoutAWindowManager) {
     EXPECT_EQ(loupe_->pos(), dropped);
 }
 
-class MagnifierControllerTest : public FormloupTest {
+class MagnifierControllerTest : public MagnifierWindowTest {
 protected:
     void SetUp() override {
-        FormloupTest::SetUp();
+        MagnifierWindowTest::SetUp();
         controller_ =
             std::make_unique<MagnifierController>(&magnifier1_, &magnifier2_, loupe_.get());
     }
     void TearDown() override {
         controller_.reset();
-        FormloupTest::TearDown();
+        MagnifierWindowTest::TearDown();
     }
     std::pair<bool, bool> ticks() const {
         return {magnifier1_.isChecked(), magnifier2_.isChecked()};
