@@ -71,7 +71,7 @@ int runChild(int argc, char** argv) {
         return 3;
     }
     TickWatch watch;
-    korvane.form().openingTimer->installEventFilter(&watch);
+    korvane.mainWindow().openingTimer->installEventFilter(&watch);
     QObject::connect(&korvane, &app::KorvaneApp::readyChanged, &app, [&] {
         const qint64 now = monotonicNs();
         timespec cpu{};

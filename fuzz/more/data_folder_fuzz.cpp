@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!program->shouldRun())
         std::abort(); // another copy holds the guard
     // The ISP decodes need no real wait here.
-    forms::MainWindow& f = program->form();
+    forms::MainWindow& f = program->mainWindow();
     for (QTimer* t :
          {f.pictureTableIspTimer, f.mediatekModelsIspTimer, f.condorIspTimer, f.oppoIspTimer,
           f.mediatekHuaweiIspTimer, f.qualcommPictureTableIspTimer, f.qualcommModelsIspTimer})
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    forms::MainWindow& f = program->form();
+    forms::MainWindow& f = program->mainWindow();
     const fuzz::DataFolder files = fuzz::unpackDataFolder(data, size);
     PackedFolder folder(files);
     db::setDefaultTableProvider(&folder);

@@ -50,21 +50,21 @@ void setUpApplication() {
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
 KorvaneApp::KorvaneApp(const Options& options) {
-    m_form = std::make_unique<MainWindow>();
+    m_mainWindow = std::make_unique<MainWindow>();
     onCreated(options);
     // The magnifier places itself beside the main window, so it comes second;
     // the hint window, which carries a page marker, comes last.
-    m_loupe = std::make_unique<MagnifierWindow>(m_form.get());
-    m_smp = std::make_unique<HintWindow>(m_form.get());
-    m_form->setHintWindow(m_smp.get());
+    m_magnifierWindow = std::make_unique<MagnifierWindow>(m_mainWindow.get());
+    m_hintWindow = std::make_unique<HintWindow>(m_mainWindow.get());
+    m_mainWindow->setHintWindow(m_hintWindow.get());
     // The main window's frame is known only once it is on the screen.
-    connect(m_form.get(), &MainWindow::firstShownInFrame, this, [this](const QRect& outer) {
-        if (!m_loupe->isVisible())
-            m_loupe->placeBeside(outer);
+    connect(m_mainWindow.get(), &MainWindow::firstShownInFrame, this, [this](const QRect& outer) {
+        if (!m_magnifierWindow->isVisible())
+            m_magnifierWindow->placeBeside(outer);
     });
     wireControllers();
     if (m_shouldRun && options.show)
-        m_form->show();
+        m_mainWindow->show();
 }
 
 KorvaneApp::~KorvaneApp() {
@@ -78,7 +78,7 @@ KorvaneApp::~KorvaneApp() {
 }
 
 void KorvaneApp::onCreated(const Options& options) {
-    MainWindow& f = *m_form;
+    MainWindow& f = *m_mainWindow;
     const QString name =
         options.instanceName.isEmpty() ? SingleInstanceGuard::programName() : options.instanceName;
     m_instance = std::make_unique<SingleInstanceGuard>(name);
@@ -115,18 +115,18 @@ void KorvaneApp::onCreated(const Options& options) {
 void KorvaneApp::startOpening() {
     if (std::exchange(m_openingStarted, true))
         return;
-    ui::guard(m_form.get(), [this] { runOpening(); });
+    ui::guard(m_mainWindow.get(), [this] { runOpening(); });
     m_openingAhead.reset();
 }
 
 bool KorvaneApp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched == m_form->splashPanel && !m_openingQueued &&
-        m_form->openingTimer->isActive()) {
+    if (event->type() == QEvent::Paint && watched == m_mainWindow->splashPanel &&
+        !m_openingQueued && m_mainWindow->openingTimer->isActive()) {
         m_openingQueued = true;
-        m_form->splashPanel->removeEventFilter(this);
+        m_mainWindow->splashPanel->removeEventFilter(this);
         // Runs once this paint has reached the screen.
         QTimer::singleShot(0, this, [this] {
-            if (m_form->openingTimer->isActive())
+            if (m_mainWindow->openingTimer->isActive())
                 startOpening();
         });
     }
@@ -134,7 +134,7 @@ bool KorvaneApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KorvaneApp::runOpening() {
-    MainWindow& f = *m_form;
+    MainWindow& f = *m_mainWindow;
     f.openingTimer->stop();
     StagedOpening opening(*f.datasets,
                           {[&f](const QString& text) { f.openingStatus->setText(text); },
@@ -160,9 +160,9 @@ void KorvaneApp::runOpening() {
 }
 
 void KorvaneApp::wireControllers() {
-    MainWindow& f = *m_form;
+    MainWindow& f = *m_mainWindow;
     catalogue::CatalogueDatasets& d = *f.datasets;
-    QWidget* window = m_form.get();
+    QWidget* window = m_mainWindow.get();
 
     f.versionHistory->setPlainText(tools::versionHistoryText());
     f.aliasListText->setPlainText(tools::aliasLines().join(QLatin1Char('\n')));
@@ -187,14 +187,17 @@ void KorvaneApp::wireControllers() {
     auto loader = [this](catalogue::LoaderId id) { return [this, id] { m_loaders->run(id); }; };
 
     m_mediatek = std::make_unique<pages::ChipsetPage>(
-        pages::mediatekPageTraits(), f.mediatek, d, m_smp.get(),
+        pages::mediatekPageTraits(), f.mediatek, d, m_hintWindow.get(),
         pages::ModelLoaders{.brandModels = loader(catalogue::LoaderId::MediatekModels),
-                            .condorModels = loader(catalogue::LoaderId::CondorModels)},
+                            .condorModels = loader(catalogue::LoaderId::CondorModels),
+                            .lgModels = {},
+                            .sonyModels = {}},
         pages::MakerPanels{f.makerPicture, f.versionPanel, f.versionButtonPanel});
     m_mediatek->connect();
     m_qualcomm = std::make_unique<pages::ChipsetPage>(
-        pages::qualcommPageTraits(), f.qualcomm, d, m_smp.get(),
+        pages::qualcommPageTraits(), f.qualcomm, d, m_hintWindow.get(),
         pages::ModelLoaders{.brandModels = loader(catalogue::LoaderId::QualcommModels),
+                            .condorModels = {},
                             .lgModels = loader(catalogue::LoaderId::LgModels),
                             .sonyModels = loader(catalogue::LoaderId::SonyModels)});
     m_qualcomm->connect();
@@ -204,22 +207,23 @@ void KorvaneApp::wireControllers() {
         window, *m_mediatek, *m_qualcomm,
         pages::SearchControls{f.searchButtonItem, f.viewerSearchButtonItem, f.searchButtonPanel,
                               f.searchButton},
-        [hint = m_smp.get()] { return hint->hint(); });
+        [hint = m_hintWindow.get()] { return hint->hint(); });
     m_search->connect();
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();
 
     m_modelInfo = std::make_unique<tools::ModelInfo>(
         window,
-        tools::HintWindow{m_smp.get(), [this](const QString& text) { m_smp->setLabelText(text); }},
+        tools::HintWindow{m_hintWindow.get(),
+                          [this](const QString& text) { m_hintWindow->setLabelText(text); }},
         f.mediatek, f.qualcomm, tools::VersionHistory{f.versionHistory, f.versionTitle},
         f.showModelChipsetItem);
     tools::connectModelInfo(*m_modelInfo, f.versionButton, f.qualcomm.aliasButton,
                             f.mediatek.aliasButton, f.qualcomm.logo, f.mediatek.logo,
                             f.showModelChipsetItem);
 
-    m_magnifier =
-        new MagnifierController(f.magnifierItem, f.viewerMagnifierItem, m_loupe.get(), this);
+    m_magnifier = new MagnifierController(f.magnifierItem, f.viewerMagnifierItem,
+                                          m_magnifierWindow.get(), this);
     for (ui::PictureViewer* viewer : {f.mediatek.viewer, f.qualcomm.viewer})
         connect(viewer, &ui::PictureViewer::clicked, this,
                 ui::guarded(window, [this] { m_magnifier->onViewerClicked(); }));

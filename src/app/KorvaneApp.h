@@ -65,9 +65,9 @@ public:
     // the caller ends the program.
     bool shouldRun() const { return m_shouldRun; }
 
-    MainWindow& form() const { return *m_form; }
-    MagnifierWindow& loupe() const { return *m_loupe; }
-    HintWindow& hint() const { return *m_smp; }
+    MainWindow& mainWindow() const { return *m_mainWindow; }
+    MagnifierWindow& magnifierWindow() const { return *m_magnifierWindow; }
+    HintWindow& hintWindow() const { return *m_hintWindow; }
 
     // The staged opening, run once by openingTimer's tick; public for tests.
     void runOpening();
@@ -86,9 +86,9 @@ private:
     void wireControllers();
 
     std::unique_ptr<SingleInstanceGuard> m_instance;
-    std::unique_ptr<MainWindow> m_form;
-    std::unique_ptr<MagnifierWindow> m_loupe;
-    std::unique_ptr<HintWindow> m_smp;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<MagnifierWindow> m_magnifierWindow;
+    std::unique_ptr<HintWindow> m_hintWindow;
     std::unique_ptr<tools::Blinker> m_blinker;
     std::unique_ptr<catalogue::BasicPictureLoaders<db::Dataset>> m_loaders;
     std::unique_ptr<pages::ChipsetPage> m_mediatek;

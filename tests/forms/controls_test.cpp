@@ -75,7 +75,7 @@ public:
     Program()
         : korvane({QStringLiteral("korvane-controls-%1").arg(QCoreApplication::applicationPid()),
                    true}),
-          f(korvane.form()) {}
+          f(korvane.mainWindow()) {}
 
     app::KorvaneApp korvane;
     MainWindow& f;
@@ -131,8 +131,8 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
     ASSERT_TRUE(program.errors.isEmpty()) << qPrintable(program.errors.join(u'\n'));
 
     MainWindow& f = program.f;
-    forms::HintWindow& hintWindow = program.korvane.hint();
-    forms::MagnifierWindow& loupe = program.korvane.loupe();
+    forms::HintWindow& hintWindow = program.korvane.hintWindow();
+    forms::MagnifierWindow& loupe = program.korvane.magnifierWindow();
     qint64 shownPicture = 0;
     const auto notePicture = [&shownPicture](const ui::PictureViewer* v) {
         shownPicture = pictureKey(v);

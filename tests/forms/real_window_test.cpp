@@ -116,7 +116,7 @@ protected:
             QStringLiteral("korvane-real-window-%1").arg(QCoreApplication::applicationPid()),
             true});
         ASSERT_TRUE(QTest::qWaitFor([this] { return program->ready(); }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->form()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program->mainWindow()));
         QTest::qWait(300); // the window manager's frame and placement settle
     }
     void TearDown() override { program.reset(); }
@@ -126,7 +126,7 @@ protected:
 };
 
 TEST_F(RealWindowXvfb, TitleBarShowsTheCaptionAndNothingMore) {
-    const forms::MainWindow& f = program->form();
+    const forms::MainWindow& f = program->mainWindow();
     EXPECT_EQ(property(xid(f), "_NET_WM_NAME", atom("UTF8_STRING")), QByteArray("Korvane 1.5.1  "));
     EXPECT_EQ(property(xid(f), "WM_NAME", XCB_ATOM_ANY), QByteArray("Korvane 1.5.1  "));
 }
@@ -134,8 +134,8 @@ TEST_F(RealWindowXvfb, TitleBarShowsTheCaptionAndNothingMore) {
 TEST_F(RealWindowXvfb, HintWindowGoesUnderTheMainWindowWhenThatIsActivated) {
     if (!windowManagerRuns())
         GTEST_SKIP() << "needs a window manager";
-    forms::MainWindow& f = program->form();
-    forms::HintWindow& hintWindow = program->hint();
+    forms::MainWindow& f = program->mainWindow();
+    forms::HintWindow& hintWindow = program->hintWindow();
     hintWindow.move(f.frameGeometry().topLeft() + QPoint(100, 100));
     hintWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hintWindow));
@@ -169,7 +169,7 @@ TEST_F(RealWindowXvfb, HintWindowGoesUnderTheMainWindowWhenThatIsActivated) {
 TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
     if (!windowManagerRuns())
         GTEST_SKIP() << "needs a window manager";
-    forms::MainWindow& f = program->form();
+    forms::MainWindow& f = program->mainWindow();
     const QRect frame = f.windowHandle()->frameGeometry();
     ASSERT_GT(frame.width(), f.width()) << "no frame drawn";
     const QRect work = f.screen()->availableGeometry();
@@ -180,7 +180,7 @@ TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
     f.magnifierItem->trigger();
     QTest::mouseClick(f.qualcomm.viewer->isVisible() ? f.qualcomm.viewer : f.mediatek.viewer,
                       Qt::LeftButton);
-    forms::MagnifierWindow& loupe = program->loupe();
+    forms::MagnifierWindow& loupe = program->magnifierWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
     QTest::qWait(200);
     EXPECT_EQ(onScreen(loupe), QPoint(frame.left() + frame.width() + 20, frame.top()));
@@ -190,7 +190,7 @@ TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
 TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
     if (!windowManagerRuns())
         GTEST_SKIP() << "needs a window manager";
-    forms::MainWindow& f = program->form();
+    forms::MainWindow& f = program->mainWindow();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     // A still window: no blinking, no ticker.

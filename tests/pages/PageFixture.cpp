@@ -230,13 +230,16 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
     mediatekPage = std::make_unique<pages::ChipsetPage>(
         pages::mediatekPageTraits(), mediatek, *datasets, hintWindow.get(),
         pages::ModelLoaders{.brandModels = runLoader(catalogue::LoaderId::MediatekModels),
-                            .condorModels = runLoader(catalogue::LoaderId::CondorModels)},
+                            .condorModels = runLoader(catalogue::LoaderId::CondorModels),
+                            .lgModels = {},
+                            .sonyModels = {}},
         pages::MakerPanels{form->makerPicture, form->versionPanel, form->versionButtonPanel},
         options);
     mediatekPage->connect();
     qualcommPage = std::make_unique<pages::ChipsetPage>(
         pages::qualcommPageTraits(), qualcomm, *datasets, hintWindow.get(),
         pages::ModelLoaders{.brandModels = runLoader(catalogue::LoaderId::QualcommModels),
+                            .condorModels = {},
                             .lgModels = runLoader(catalogue::LoaderId::LgModels),
                             .sonyModels = runLoader(catalogue::LoaderId::SonyModels)},
         pages::MakerPanels{}, options);

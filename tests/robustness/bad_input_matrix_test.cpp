@@ -164,7 +164,7 @@ quint16 read16(const QString& path, qint64 at) {
 // The running program and what the user does to it.
 struct Session {
     app::KorvaneApp& app;
-    forms::MainWindow& f() { return app.form(); }
+    forms::MainWindow& f() { return app.mainWindow(); }
 
     static qint64 rowOf(db::Dataset& ds, const QString& field, const QString& value) {
         for (qint64 r = 0; r < ds.recordCount(); ++r)
@@ -431,7 +431,7 @@ TEST(BadInputMatrix, TheProgramNamesTheProblemKeepsRunningAndLeavesTheCatalogueA
             bool ticked = false;
             QTimer::singleShot(0, [&ticked] { ticked = true; });
             EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 2000));
-            program.form().repaint();
+            program.mainWindow().repaint();
         }
         EXPECT_EQ(snapshot(data), before) << "the catalogue changed";
         if (row.keepsConfig) {

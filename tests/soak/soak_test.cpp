@@ -89,7 +89,7 @@ QApplication& application() {
 
 class Monkey {
 public:
-    Monkey(app::KorvaneApp& app, quint64 seed) : m_app(app), m_f(app.form()), m_rng(seed) {
+    Monkey(app::KorvaneApp& app, quint64 seed) : m_app(app), m_f(app.mainWindow()), m_rng(seed) {
         buildActions();
         // Modal dialogs run their own loop: answer them from inside it, as the
         // user would, so the run never blocks.
@@ -122,7 +122,7 @@ public:
         f.defaultSizeItem->trigger();
         if (f.magnifierItem->isChecked())
             f.magnifierItem->trigger();
-        m_app.hint().close();
+        m_app.hintWindow().close();
         clickOn(f.mediatekTab);
         f.mediatek.brandBox->pickRow(1);
         clickAt(f.mediatek.tpRadio, QPoint(6, f.mediatek.tpRadio->height() / 2));
@@ -333,7 +333,7 @@ private:
             {"info button", 4, [this, infos] { clickOn(infos[size_t(below(int(infos.size())))]); }},
             {"hint window", 3,
              [this] {
-                 forms::HintWindow& hint = m_app.hint();
+                 forms::HintWindow& hint = m_app.hintWindow();
                  switch (below(3)) {
                  case 0:
                      hint.show();
