@@ -282,8 +282,9 @@ TEST(DamagedPictures, EveryBrandAndModelStaysReachableAndEachDamagedOneSaysSoOnc
                                      true});
             ASSERT_TRUE(program.shouldRun());
             ASSERT_TRUE(QTest::qWaitFor([&] { return program.ready(); }, 30000))
-                << "start-up stopped at " << program.mainWindow().openingStatus->text().toStdString()
-                << ": " << errors.join(" | ").toStdString();
+                << "start-up stopped at "
+                << program.mainWindow().openingStatus->text().toStdString() << ": "
+                << errors.join(" | ").toStdString();
             forms::MainWindow& f = program.mainWindow();
             const catalogue::CatalogueDatasets& d = *f.datasets;
 
