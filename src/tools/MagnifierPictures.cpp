@@ -23,31 +23,50 @@ QPoint captureOrigin(QPoint pointer, QSize screen) {
     return {x, y};
 }
 
+namespace {
+
+// The average of the shaded byte and the earlier one, rounded down, stored at
+// `out`; what it changed is noted for the caller's "did the disc change".
+#if defined(__SSE2__)
+inline void storeMean(unsigned char* out, __m128i shaded, __m128i earlier, __m128i& differs) {
+    // The rounding-up average minus the odd bit is the average rounded down.
+    const __m128i mean =
+        _mm_sub_epi8(_mm_avg_epu8(shaded, earlier),
+                     _mm_and_si128(_mm_xor_si128(shaded, earlier), _mm_set1_epi8(1)));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    differs = _mm_or_si128(differs, _mm_xor_si128(old, mean));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mean);
+}
+
+inline unsigned anyDiffers(__m128i differs) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) !=
+                                 0xffff);
+}
+#endif
+
+inline unsigned storeMean(unsigned char& out, unsigned shaded, unsigned earlier) {
+    const auto mean = static_cast<unsigned char>((shaded + earlier) >> 1);
+    const unsigned changed = out != mean;
+    out = mean;
+    return changed;
+}
+
+} // namespace
+
 bool meanLensRow(unsigned char* __restrict out, const unsigned char* __restrict shaded,
                  const unsigned char* __restrict earlier, std::size_t n) {
     std::size_t i = 0;
     unsigned changed = 0;
 #if defined(__SSE2__)
-    // The rounding-up average minus the odd bit is the average rounded down.
-    const __m128i one = _mm_set1_epi8(1);
     __m128i differs = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shaded + i));
-        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(earlier + i));
-        const __m128i mean =
-            _mm_sub_epi8(_mm_avg_epu8(t, e), _mm_and_si128(_mm_xor_si128(t, e), one));
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        differs = _mm_or_si128(differs, _mm_xor_si128(old, mean));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mean);
+        storeMean(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shaded + i)),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(earlier + i)), differs);
     }
-    changed = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xffff);
+    changed = anyDiffers(differs);
 #endif
-    for (; i < n; ++i) {
-        const auto mean = static_cast<unsigned char>((shaded[i] + earlier[i]) >> 1);
-        changed |= static_cast<unsigned>(out[i] != mean);
-        out[i] = mean;
-    }
+    for (; i < n; ++i)
+        changed |= storeMean(out[i], shaded[i], earlier[i]);
     return changed != 0;
 }
 
@@ -64,10 +83,8 @@ bool blendRow(unsigned char* __restrict out, unsigned char* __restrict shaded,
 #if defined(__SSE2__)
     // Sixteen bytes at a time with saturating byte arithmetic, exactly equal
     // to the byte rule: a rim above neutral adds (lum - 128) saturating at
-    // 255, one below subtracts (128 - lum) saturating at 0; the rounding-up
-    // average minus the odd bit is the average rounded down.
+    // 255, one below subtracts (128 - lum) saturating at 0.
     const __m128i neutral = _mm_set1_epi8(static_cast<char>(kLensNeutral));
-    const __m128i one = _mm_set1_epi8(1);
     __m128i differs = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(captured + i));
@@ -78,23 +95,16 @@ bool blendRow(unsigned char* __restrict out, unsigned char* __restrict shaded,
         if constexpr (keepShaded) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(shaded + i), t);
         }
-        const __m128i mean =
-            _mm_sub_epi8(_mm_avg_epu8(t, e), _mm_and_si128(_mm_xor_si128(t, e), one));
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        differs = _mm_or_si128(differs, _mm_xor_si128(old, mean));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mean);
+        storeMean(out + i, t, e, differs);
     }
-    changed = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xffff);
+    changed = anyDiffers(differs);
 #endif
     for (; i < n; ++i) {
         const unsigned char t = shadeLensByte(captured[i], lum[i]);
         if constexpr (keepShaded) {
             shaded[i] = t;
         }
-        const auto mean = static_cast<unsigned char>((t + earlier[i]) >> 1);
-        changed |= static_cast<unsigned>(out[i] != mean);
-        out[i] = mean;
+        changed |= storeMean(out[i], t, earlier[i]);
     }
     return changed != 0;
 }
