@@ -7,7 +7,7 @@ namespace korvane::catalogue {
 PictureLoaders::Components pictureComponents(const CatalogueDatasets& d,
                                              const ui::ChipsetPageWidgets& mediatek,
                                              const ui::ChipsetPageWidgets& qualcomm,
-                                             const std::function<QTimer*(IspTimerId)>& ispTimer) {
+                                             const std::function<QTimer*(LoaderId)>& ispTimer) {
     PictureLoaders::Components c;
     c.mediatekPictureTable = d.mediatekPictureTable;
     c.mediatekModels = d.mediatekModels;
@@ -23,13 +23,13 @@ PictureLoaders::Components pictureComponents(const CatalogueDatasets& d,
     c.vivoModels = d.vivoModels;
     c.mediatek = mediatek;
     c.qualcomm = qualcomm;
-    c.pictureTableIspTimer = ispTimer(IspTimerId::MediatekPictureTable);
-    c.mediatekModelsIspTimer = ispTimer(IspTimerId::MediatekModels);
-    c.condorIspTimer = ispTimer(IspTimerId::CondorModels);
-    c.oppoIspTimer = ispTimer(IspTimerId::OppoModels);
-    c.mediatekHuaweiIspTimer = ispTimer(IspTimerId::MediatekHuaweiModels);
-    c.qualcommPictureTableIspTimer = ispTimer(IspTimerId::QualcommPictureTable);
-    c.qualcommModelsIspTimer = ispTimer(IspTimerId::QualcommModels);
+    c.pictureTableIspTimer = ispTimer(LoaderId::MediatekPictureTable);
+    c.mediatekModelsIspTimer = ispTimer(LoaderId::MediatekModels);
+    c.condorIspTimer = ispTimer(LoaderId::CondorModels);
+    c.oppoIspTimer = ispTimer(LoaderId::OppoModels);
+    c.mediatekHuaweiIspTimer = ispTimer(LoaderId::MediatekHuaweiModels);
+    c.qualcommPictureTableIspTimer = ispTimer(LoaderId::QualcommPictureTable);
+    c.qualcommModelsIspTimer = ispTimer(LoaderId::QualcommModels);
     return c;
 }
 

@@ -43,17 +43,6 @@ enum class LoaderId {
     VivoModels,
 };
 
-// The deferred ISP timers, one for each loader that has a TP/ISP switch.
-enum class IspTimerId {
-    MediatekPictureTable,
-    MediatekModels,
-    CondorModels,
-    OppoModels,
-    MediatekHuaweiModels,
-    QualcommPictureTable,
-    QualcommModels,
-};
-
 template <class Source> struct LoaderRow {
     LoaderId id;
     Source* dataset = nullptr;
@@ -63,8 +52,10 @@ template <class Source> struct LoaderRow {
     bool browsed = false; // a model list moves it: its neighbours are decoded ahead
 };
 
+// The deferred ISP timer of a loader that has a TP/ISP switch, named after
+// that loader.
 template <class Source> struct IspTimerRow {
-    IspTimerId id;
+    LoaderId id;
     QTimer* timer = nullptr;
     Source* dataset = nullptr;
     ui::PictureViewer* viewer = nullptr;
@@ -124,17 +115,17 @@ public:
     static std::vector<IspTimer> timerTable(const Components& c) {
         const PictureCodes* plain = &PictureCodes::formatCodes();
         return {
-            {IspTimerId::MediatekPictureTable, c.pictureTableIspTimer, c.mediatekPictureTable,
+            {LoaderId::MediatekPictureTable, c.pictureTableIspTimer, c.mediatekPictureTable,
              c.mediatek.viewer, plain},
-            {IspTimerId::MediatekModels, c.mediatekModelsIspTimer, c.mediatekModels,
+            {LoaderId::MediatekModels, c.mediatekModelsIspTimer, c.mediatekModels,
              c.mediatek.viewer, plain},
-            {IspTimerId::CondorModels, c.condorIspTimer, c.condorModels, c.mediatek.viewer, plain},
-            {IspTimerId::OppoModels, c.oppoIspTimer, c.oppoModels, c.mediatek.viewer, plain},
-            {IspTimerId::MediatekHuaweiModels, c.mediatekHuaweiIspTimer, c.mediatekHuaweiModels,
+            {LoaderId::CondorModels, c.condorIspTimer, c.condorModels, c.mediatek.viewer, plain},
+            {LoaderId::OppoModels, c.oppoIspTimer, c.oppoModels, c.mediatek.viewer, plain},
+            {LoaderId::MediatekHuaweiModels, c.mediatekHuaweiIspTimer, c.mediatekHuaweiModels,
              c.mediatek.viewer, plain},
-            {IspTimerId::QualcommPictureTable, c.qualcommPictureTableIspTimer,
-             c.qualcommPictureTable, c.qualcomm.viewer, plain},
-            {IspTimerId::QualcommModels, c.qualcommModelsIspTimer, c.qualcommModels,
+            {LoaderId::QualcommPictureTable, c.qualcommPictureTableIspTimer, c.qualcommPictureTable,
+             c.qualcomm.viewer, plain},
+            {LoaderId::QualcommModels, c.qualcommModelsIspTimer, c.qualcommModels,
              c.qualcomm.viewer, &PictureCodes::formatCodesWithJpeg()},
         };
     }
@@ -191,7 +182,7 @@ public:
     }
 
     const Loader* loader(LoaderId id) const { return find(m_loaders, id); }
-    const IspTimer* ispTimer(IspTimerId id) const { return find(m_timers, id); }
+    const IspTimer* ispTimer(LoaderId id) const { return find(m_timers, id); }
     const std::vector<Loader>& loaders() const { return m_loaders; }
     const std::vector<IspTimer>& ispTimers() const { return m_timers; }
 
@@ -201,12 +192,6 @@ public:
         const Loader* row = loader(id);
         if (row)
             report(row->viewer, [this, row] { afterScroll(*row); });
-        return row != nullptr;
-    }
-    bool run(IspTimerId id) const {
-        const IspTimer* row = ispTimer(id);
-        if (row)
-            report(row->viewer, [this, row] { tick(*row); });
         return row != nullptr;
     }
 
@@ -332,10 +317,11 @@ using PictureLoaders = BasicPictureLoaders<db::Dataset>;
 class CatalogueDatasets;
 
 // What the program's loaders act on: the catalogue's picture datasets, both
-// pages' controls, and the ISP timer of each loader that has one.
+// pages' controls, and the ISP timer of each loader that has one (`ispTimer`
+// gives nullptr for the others).
 PictureLoaders::Components pictureComponents(const CatalogueDatasets& datasets,
                                              const ui::ChipsetPageWidgets& mediatek,
                                              const ui::ChipsetPageWidgets& qualcomm,
-                                             const std::function<QTimer*(IspTimerId)>& ispTimer);
+                                             const std::function<QTimer*(LoaderId)>& ispTimer);
 
 } // namespace korvane::catalogue

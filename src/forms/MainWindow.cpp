@@ -55,23 +55,29 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-QTimer* MainWindow::ispTimer(catalogue::IspTimerId id) const {
-    using catalogue::IspTimerId;
+QTimer* MainWindow::ispTimer(catalogue::LoaderId id) const {
+    using catalogue::LoaderId;
     switch (id) {
-    case IspTimerId::MediatekPictureTable:
+    case LoaderId::MediatekPictureTable:
         return pictureTableIspTimer;
-    case IspTimerId::MediatekModels:
+    case LoaderId::MediatekModels:
         return mediatekModelsIspTimer;
-    case IspTimerId::CondorModels:
+    case LoaderId::CondorModels:
         return condorIspTimer;
-    case IspTimerId::OppoModels:
+    case LoaderId::OppoModels:
         return oppoIspTimer;
-    case IspTimerId::MediatekHuaweiModels:
+    case LoaderId::MediatekHuaweiModels:
         return mediatekHuaweiIspTimer;
-    case IspTimerId::QualcommPictureTable:
+    case LoaderId::QualcommPictureTable:
         return qualcommPictureTableIspTimer;
-    case IspTimerId::QualcommModels:
+    case LoaderId::QualcommModels:
         return qualcommModelsIspTimer;
+    case LoaderId::QualcommHuaweiModels:
+    case LoaderId::XiaomiModels:
+    case LoaderId::LgModels:
+    case LoaderId::SonyModels:
+    case LoaderId::VivoModels:
+        return nullptr;
     }
     return nullptr;
 }

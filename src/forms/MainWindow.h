@@ -28,7 +28,7 @@ class QTimer;
 
 namespace korvane::catalogue {
 class CatalogueDatasets;
-enum class IspTimerId;
+enum class LoaderId;
 } // namespace korvane::catalogue
 
 namespace korvane::ui {
@@ -70,8 +70,9 @@ public:
     // The window became active: no control keeps the keyboard focus.
     void onActivated();
 
-    // The deferred ISP timer of a picture loader.
-    QTimer* ispTimer(catalogue::IspTimerId id) const;
+    // The deferred ISP timer of a picture loader; nullptr for a loader that
+    // has no TP/ISP switch.
+    QTimer* ispTimer(catalogue::LoaderId id) const;
 
     // Page markers.
     bool mediatekPageCurrent() const;

@@ -87,14 +87,14 @@ struct Window {
     std::vector<std::string> errors;
 };
 
-// The ISP timer the test window names `timer`.
-catalogue::IspTimerId ispTimerOf(const QByteArray& timer) {
-    using catalogue::IspTimerId;
-    static const std::map<QByteArray, IspTimerId> ids{
-        {"tm1", IspTimerId::MediatekPictureTable}, {"tm2", IspTimerId::MediatekModels},
-        {"tm3", IspTimerId::CondorModels},         {"tm4", IspTimerId::OppoModels},
-        {"tm5", IspTimerId::MediatekHuaweiModels}, {"tmtbl6", IspTimerId::QualcommPictureTable},
-        {"tmq3", IspTimerId::QualcommModels}};
+// The loader whose ISP timer the test window names `timer`.
+catalogue::LoaderId loaderWithTimer(const QByteArray& timer) {
+    using catalogue::LoaderId;
+    static const std::map<QByteArray, LoaderId> ids{
+        {"tm1", LoaderId::MediatekPictureTable}, {"tm2", LoaderId::MediatekModels},
+        {"tm3", LoaderId::CondorModels},         {"tm4", LoaderId::OppoModels},
+        {"tm5", LoaderId::MediatekHuaweiModels}, {"tmtbl6", LoaderId::QualcommPictureTable},
+        {"tmq3", LoaderId::QualcommModels}};
     return ids.at(timer);
 }
 
@@ -183,7 +183,7 @@ TEST(PictureLoaders, OnlyTheQuery3TickAcceptsJpeg) {
         w.datasets.at(row.dataset)->moveTo(2);
         EXPECT_TRUE(w.timers.at(row.timer)->isActive());
         w.waitForTicks();
-        const auto& viewer = w.loaders->ispTimer(ispTimerOf(row.timer))->viewer;
+        const auto& viewer = w.loaders->ispTimer(loaderWithTimer(row.timer))->viewer;
         EXPECT_EQ(shownWidth(*viewer), row.shown ? 33 : 0);
         EXPECT_TRUE(w.errors.empty());
     }
