@@ -6,6 +6,7 @@
 // kind and one that does not.
 
 #include "../../resources/generator/GifWriter.h"
+#include "Crc32.h"
 #include "PictureFuzzCodes.h"
 
 #include <QBuffer>
@@ -22,6 +23,8 @@ using namespace korvane;
 using ui::PictureKind;
 
 namespace {
+
+using korvane::test::crc32;
 
 bool g_failed = false;
 
@@ -62,16 +65,6 @@ QByteArray gif(const std::vector<QImage>& frames, bool transparent) {
         return {};
     }
     return f.readAll();
-}
-
-quint32 crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : bytes) {
-        crc ^= static_cast<quint8>(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 QByteArray pngChunk(const char* type, const QByteArray& body) {

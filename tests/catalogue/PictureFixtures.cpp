@@ -1,5 +1,7 @@
 #include "PictureFixtures.h"
 
+#include "Crc32.h"
+
 #include <QApplication>
 #include <QColor>
 
@@ -27,16 +29,6 @@ void put16(QByteArray& out, int v) {
 void put32be(QByteArray& out, quint32 v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.append(char((v >> shift) & 0xFF));
-}
-
-quint32 crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 // Image data with 9-bit literal codes only: a clear code before the table

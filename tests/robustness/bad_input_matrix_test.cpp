@@ -3,6 +3,7 @@
 // names the problem, the program keeps handling events and the catalogue's
 // bytes stay as they were.
 
+#include "Crc32.h"
 #include "Manifest.h"
 #include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
@@ -55,14 +56,7 @@ QByteArray pngBomb() {
     qToBigEndian(quint32(60000), bytes.data() + 16);
     qToBigEndian(quint32(60000), bytes.data() + 20);
     // The header's checksum would flag the change before the size does.
-    QByteArray ihdr = bytes.mid(12, 17);
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : ihdr) {
-        crc ^= static_cast<quint8>(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    qToBigEndian(~crc, bytes.data() + 29);
+    qToBigEndian(test::crc32(bytes.mid(12, 17)), bytes.data() + 29);
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 // box with the decoder's message and a sound one gives none.
 
 #include "CatalogueWalk.h"
+#include "Crc32.h"
 #include "Manifest.h"
 #include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
@@ -37,6 +38,8 @@ using catalogue::PictureKind;
 
 namespace {
 
+using korvane::test::crc32;
+
 constexpr int kBatches = 4;
 
 PictureKind kindOfFile(const QString& path) {
@@ -53,16 +56,6 @@ PictureKind kindOfFile(const QString& path) {
 // The file's signature, then bytes no decoder makes a picture of.
 QByteArray damaged(const QByteArray& bytes) {
     return bytes.left(8) + QByteArray(292, '\x5a');
-}
-
-quint32 crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : bytes) {
-        crc ^= static_cast<quint8>(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 // The real picture with its header announcing 60000 x 60000 pixels.
