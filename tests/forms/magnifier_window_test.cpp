@@ -168,15 +168,27 @@ TEST_F(MagnifierControllerTest, ViewerClicksOpenAndClose) {
     EXPECT_FALSE(loupe_->isVisible());
 }
 
-TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
+// The quadrant board on show at the screen's top left, and a closed lens
+// placed at (700, 300) beside a stand-in main window.
+struct LensBesideQuadrants {
+    explicit LensBesideQuadrants(int boardSize) {
+        board.setGeometry(0, 0, boardSize, boardSize);
+        board.show();
+        exposed = QTest::qWaitForWindowExposed(&board);
+        main.setGeometry(500, 0, 100, 100);
+        loupe.move(700, 300);
+    }
+
     Quadrants board;
-    board.setGeometry(0, 0, 400, 400);
-    board.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
     QWidget main;
-    main.setGeometry(500, 0, 100, 100);
-    MagnifierWindow loupe(&main);
-    loupe.move(700, 300);
+    MagnifierWindow loupe{&main};
+    bool exposed = false;
+};
+
+TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
+    LensBesideQuadrants lens(400);
+    ASSERT_TRUE(lens.exposed);
+    MagnifierWindow& loupe = lens.loupe;
     loupe.openLoupe();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
     loupe.captureTimer->stop();
@@ -364,14 +376,9 @@ void moveDevice(QPoint to) {
 // Over our own windows the lens takes the pointer's position from the motion
 // itself; it must land where the pointer is, step after step, as elsewhere.
 TEST_F(MagnifierXvfb, LensFollowsDeviceMotionOverOurOwnWindows) {
-    Quadrants board;
-    board.setGeometry(0, 0, 400, 400);
-    board.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
-    QWidget main;
-    main.setGeometry(500, 0, 100, 100);
-    MagnifierWindow loupe(&main);
-    loupe.move(700, 300);
+    LensBesideQuadrants lens(400);
+    ASSERT_TRUE(lens.exposed);
+    MagnifierWindow& loupe = lens.loupe;
     moveDevice({100, 100});
     loupe.openLoupe();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
@@ -436,14 +443,9 @@ TEST_F(MagnifierXvfb, LensFollowsDeviceMotionOverOurOwnWindows) {
 #endif
 
 TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
-    Quadrants board;
-    board.setGeometry(0, 0, 206, 206); // 103-pixel quadrants from (0, 0)
-    board.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
-    QWidget main;
-    main.setGeometry(500, 0, 100, 100);
-    MagnifierWindow loupe(&main);
-    loupe.move(700, 300);
+    LensBesideQuadrants lens(206); // 103-pixel quadrants from (0, 0)
+    ASSERT_TRUE(lens.exposed);
+    MagnifierWindow& loupe = lens.loupe;
     QCursor::setPos(0, 0);
     QTest::qWait(50);
     loupe.onCaptureTick();
