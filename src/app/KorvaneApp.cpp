@@ -1,5 +1,6 @@
 #include "app/KorvaneApp.h"
 
+#include "app/PageWiring.h"
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
@@ -161,7 +162,6 @@ void KorvaneApp::runOpening() {
 
 void KorvaneApp::wireControllers() {
     MainWindow& f = *m_mainWindow;
-    catalogue::CatalogueDatasets& d = *f.datasets;
     QWidget* window = m_mainWindow.get();
 
     f.versionHistory->setPlainText(tools::versionHistoryText());
@@ -179,28 +179,12 @@ void KorvaneApp::wireControllers() {
     connect(f.viewerMenu, &QMenu::aboutToShow, this,
             ui::guarded(window, [this] { m_blinker->onViewerMenuAboutToShow(); }));
 
-    m_loaders = std::make_unique<catalogue::PictureLoaders>(
-        catalogue::pictureComponents(d, f.mediatek, f.qualcomm,
-                                     [&f](catalogue::IspTimerId id) { return f.ispTimer(id); }),
-        [this] { m_blinker->syncBlinkTimer(); });
+    m_loaders = makePictureLoaders(f, [this] { m_blinker->syncBlinkTimer(); });
     m_loaders->wire();
-    auto loader = [this](catalogue::LoaderId id) { return [this, id] { m_loaders->run(id); }; };
-
-    m_mediatek = std::make_unique<pages::ChipsetPage>(
-        pages::mediatekPageTraits(), f.mediatek, d, m_hintWindow.get(),
-        pages::ModelLoaders{.brandModels = loader(catalogue::LoaderId::MediatekModels),
-                            .condorModels = loader(catalogue::LoaderId::CondorModels),
-                            .lgModels = {},
-                            .sonyModels = {}},
-        pages::MakerPanels{f.makerPicture, f.versionPanel, f.versionButtonPanel});
-    m_mediatek->connect();
-    m_qualcomm = std::make_unique<pages::ChipsetPage>(
-        pages::qualcommPageTraits(), f.qualcomm, d, m_hintWindow.get(),
-        pages::ModelLoaders{.brandModels = loader(catalogue::LoaderId::QualcommModels),
-                            .condorModels = {},
-                            .lgModels = loader(catalogue::LoaderId::LgModels),
-                            .sonyModels = loader(catalogue::LoaderId::SonyModels)});
-    m_qualcomm->connect();
+    ChipsetPages pages = makeChipsetPages(f, m_hintWindow.get(),
+                                          [this](catalogue::LoaderId id) { m_loaders->run(id); });
+    m_mediatek = std::move(pages.mediatek);
+    m_qualcomm = std::move(pages.qualcomm);
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };
 
     m_search = std::make_unique<pages::ModelSearch>(

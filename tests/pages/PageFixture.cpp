@@ -1,5 +1,6 @@
 #include "PageFixture.h"
 
+#include "app/PageWiring.h"
 #include "forms/HintWindow.h"
 #include "forms/MainWindow.h"
 #include "ui/DbImage.h"
@@ -211,39 +212,19 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
         ds->setTableProvider(&tables);
     form->setHintWindow(hintWindow.get());
 
-    loaders = std::make_unique<catalogue::PictureLoaders>(
-        catalogue::pictureComponents(
-            *datasets, mediatek, qualcomm,
-            [this](catalogue::IspTimerId id) { return form->ispTimer(id); }),
-        catalogue::SyncBlink{});
+    loaders = app::makePictureLoaders(*form, catalogue::SyncBlink{});
     loaders->wire([this](const std::function<void()>& body) { ui::guard(form.get(), body); });
 
-    auto runLoader = [this](catalogue::LoaderId id) { return [this, id] { loaders->run(id); }; };
-    auto pm = [this] {
+    pages::ChipsetPageOptions options;
+    options.processMessages = [this] {
         ++processMessagesCalls;
         QCoreApplication::processEvents();
     };
-
-    pages::ChipsetPageOptions options;
-    options.processMessages = pm;
     options.reselect = reselect;
-    mediatekPage = std::make_unique<pages::ChipsetPage>(
-        pages::mediatekPageTraits(), mediatek, *datasets, hintWindow.get(),
-        pages::ModelLoaders{.brandModels = runLoader(catalogue::LoaderId::MediatekModels),
-                            .condorModels = runLoader(catalogue::LoaderId::CondorModels),
-                            .lgModels = {},
-                            .sonyModels = {}},
-        pages::MakerPanels{form->makerPicture, form->versionPanel, form->versionButtonPanel},
-        options);
-    mediatekPage->connect();
-    qualcommPage = std::make_unique<pages::ChipsetPage>(
-        pages::qualcommPageTraits(), qualcomm, *datasets, hintWindow.get(),
-        pages::ModelLoaders{.brandModels = runLoader(catalogue::LoaderId::QualcommModels),
-                            .condorModels = {},
-                            .lgModels = runLoader(catalogue::LoaderId::LgModels),
-                            .sonyModels = runLoader(catalogue::LoaderId::SonyModels)},
-        pages::MakerPanels{}, options);
-    qualcommPage->connect();
+    app::ChipsetPages pages = app::makeChipsetPages(
+        *form, hintWindow.get(), [this](catalogue::LoaderId id) { loaders->run(id); }, options);
+    mediatekPage = std::move(pages.mediatek);
+    qualcommPage = std::move(pages.qualcomm);
 
     info = std::make_unique<tools::ModelInfo>(
         form.get(),
