@@ -5,6 +5,7 @@
 // resident memory that keeps growing over the second half of the run.
 
 #include "ResidentMemory.h"
+#include "app/Allocator.h"
 #include "app/KorvaneApp.h"
 #include "catalogue/PictureCache.h"
 #include "forms/HintWindow.h"
@@ -83,6 +84,8 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "soak_test";
     static char* argv[] = {name, nullptr};
+    // Memory is judged as the program keeps it: with its allocator settings.
+    app::tuneAllocator();
     static auto* app = new QApplication(argc, argv);
     return *app;
 }
