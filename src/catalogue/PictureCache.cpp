@@ -25,6 +25,11 @@ qint64 costOf(const QByteArray& bytes, const DecodeOutcome& outcome) {
     return cost;
 }
 
+// Bytes read against kept ones share their memory: no comparison needed.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 bool sameOwner(const std::weak_ptr<const db::TableSource>& a,
                const std::shared_ptr<const db::TableSource>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -83,7 +88,8 @@ const PictureCache::Entry* PictureCache::find(const PictureSource& source) {
     if (it == m_entries.end())
         return nullptr;
     Entry& e = it->second;
-    if (e.owner.expired() || !sameOwner(e.owner, source.table) || e.bytes != source.bytes) {
+    if (e.owner.expired() || !sameOwner(e.owner, source.table) ||
+        !sameBytes(e.bytes, source.bytes)) {
         m_bytes -= e.cost;
         m_entries.erase(it);
         return nullptr;
@@ -95,6 +101,16 @@ const PictureCache::Entry* PictureCache::find(const PictureSource& source) {
 bool PictureCache::holds(const PictureKey& key) const {
     const auto it = m_entries.find(key);
     return it != m_entries.end() && !it->second.owner.expired();
+}
+
+QByteArray PictureCache::keptBytes(const std::shared_ptr<const db::TableSource>& table,
+                                   const db::BlobRef& ref) const {
+    for (const auto& [key, entry] : m_entries) {
+        if (key.table == table.get() && key.offset == ref.offset && key.length == ref.length &&
+            key.modNumber == ref.modNumber && sameOwner(entry.owner, table))
+            return entry.bytes;
+    }
+    return {};
 }
 
 bool PictureCache::decoding(const PictureKey& key) const {
@@ -115,7 +131,8 @@ DecodeOutcome PictureCache::obtain(const PictureSource& source,
         int queued = Job::Queued;
         // Not started: decoding here is sooner than waiting behind other work.
         if (!job->state.compare_exchange_strong(queued, Job::Taken) &&
-            job->source.bytes == source.bytes && sameOwner(job->source.table, source.table)) {
+            sameBytes(job->source.bytes, source.bytes) &&
+            sameOwner(job->source.table, source.table)) {
             std::unique_lock lock(job->mutex);
             if (job->state.load() != Job::Done) {
                 ++m_counts.waits;

@@ -96,6 +96,10 @@ public:
     qint64 bytesHeld() const { return m_bytes; }
     int entryCount() const { return int(m_entries.size()); }
     bool holds(const PictureKey& key) const;
+    // The bytes a picture of that stored value was decoded from, whatever
+    // its kind; empty when none is kept.
+    QByteArray keptBytes(const std::shared_ptr<const db::TableSource>& table,
+                         const db::BlobRef& ref) const;
     // The worker is decoding it right now.
     bool decoding(const PictureKey& key) const;
     // Drops everything kept; work under way is forgotten.

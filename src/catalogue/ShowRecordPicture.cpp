@@ -24,6 +24,12 @@ ui::Picture decodeStored(QIODevice& stream, PictureKind kind) {
 
 } // namespace
 
+QByteArray keptPictureBytes(const db::BlobStream& stream) {
+    if (!stream.ref() || !stream.table())
+        return {};
+    return PictureCache::instance().keptBytes(stream.table(), *stream.ref());
+}
+
 void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
                         const SyncBlink& syncBlinkTimer) {
     {

@@ -10,8 +10,9 @@
 #include <memory>
 
 namespace korvane::db {
+class BlobStream;
 class Dataset;
-}
+} // namespace korvane::db
 
 namespace korvane::catalogue {
 
@@ -24,6 +25,10 @@ using SyncBlink = std::function<void()>;
 // visibility. The stream stays the caller's.
 void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
                         const SyncBlink& syncBlinkTimer);
+
+// The bytes a kept picture of `stream`'s value was decoded from; empty when
+// none is kept. Loading against them costs no copy when they still hold.
+QByteArray keptPictureBytes(const db::BlobStream& stream);
 
 // Any record source with the dataset's field operations will do:
 // isNull(field), asString(field), createBlobStream(field).
@@ -49,7 +54,9 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
     // A stream that reads its bytes lazily reports a storage failure here, as
     // the data layer's own error, before the code is looked at: a picture that
     // cannot be read is never silent, whatever its code.
-    if constexpr (requires { stream->load(); })
+    if constexpr (requires { stream->load(keptPictureBytes(*stream)); })
+        stream->load(keptPictureBytes(*stream));
+    else if constexpr (requires { stream->load(); })
         stream->load();
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
     if (kind)

@@ -16,9 +16,14 @@ BlobStream::BlobStream(std::shared_ptr<const TableSource> table, std::optional<B
 BlobStream::~BlobStream() = default;
 
 void BlobStream::load() {
+    load(QByteArray());
+}
+
+void BlobStream::load(const QByteArray& earlier) {
     if (m_loaded)
         return;
-    m_bytes = m_table->readBlob(*m_ref);
+    m_bytes =
+        earlier.isEmpty() ? m_table->readBlob(*m_ref) : m_table->readBlobSharing(*m_ref, earlier);
     m_loaded = true;
 }
 

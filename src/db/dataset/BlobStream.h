@@ -21,6 +21,9 @@ public:
     // Reads the value now if not yet read. Throws DbError with the storage
     // layer's message (plain reads report it through errorString() instead).
     void load();
+    // As load(); bytes equal to `earlier` (a value read before) are not
+    // copied but shared with it.
+    void load(const QByteArray& earlier);
     bool isLoaded() const { return m_loaded; }
     // The whole value; throws DbError.
     QByteArray bytes();

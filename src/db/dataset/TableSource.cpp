@@ -104,6 +104,11 @@ const Record& MemoryTable::row(qint64 index) const {
     return m_records.at(static_cast<std::size_t>(index));
 }
 
+QByteArray TableSource::readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const {
+    QByteArray now = readBlob(ref);
+    return now == earlier ? earlier : now;
+}
+
 QByteArray MemoryTable::readBlob(const BlobRef& ref) const {
     ++m_blobReads;
     const auto it = m_blobs.constFind(ref.offset);
@@ -136,6 +141,11 @@ const Record& ParadoxTableSource::row(qint64 index) const {
 
 QByteArray ParadoxTableSource::readBlob(const BlobRef& ref) const {
     return m_table->readBlob(ref);
+}
+
+QByteArray ParadoxTableSource::readBlobSharing(const BlobRef& ref,
+                                               const QByteArray& earlier) const {
+    return m_table->readBlobSharing(ref, earlier);
 }
 
 QString FileTableProvider::resolveFolder(const QString& database) {

@@ -27,6 +27,9 @@ public:
     virtual const Record& row(qint64 index) const = 0;
     // Whole value of a BLOB-kind field. Throws DbError.
     virtual QByteArray readBlob(const BlobRef& ref) const = 0;
+    // As readBlob; when the value equals `earlier`, gives `earlier` back
+    // (sharing its memory), where the storage can compare without a copy.
+    virtual QByteArray readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const;
 
     // Without regard to letter case; -1 when absent.
     int fieldIndex(const QString& name) const;
@@ -81,6 +84,7 @@ public:
     qint64 rowCount() const override { return static_cast<qint64>(m_records.size()); }
     const Record& row(qint64 index) const override;
     QByteArray readBlob(const BlobRef& ref) const override;
+    QByteArray readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const override;
 
 private:
     std::unique_ptr<ParadoxTable> m_table;

@@ -75,7 +75,7 @@ std::unique_ptr<BlobSource> blobBytes(const QString& name, QByteArray bytes) {
     return mem;
 }
 
-QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref) {
+StoredSpan locateStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref) {
     const qint64 block = ref.offset & 0xFFFFFF00u;
     const int index = static_cast<int>(ref.offset & 0xFF);
     if (block % kMbBlockSize != 0)
@@ -141,9 +141,33 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
                          .arg(ref.length));
     if (start + length > mb.size())
         pastEnd();
-    QByteArray out(length, Qt::Uninitialized);
-    mb.readAt(start, out.data(), length);
+    return {start, length};
+}
+
+QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref) {
+    const StoredSpan span = locateStoredBlob(mb, mbName, ref);
+    QByteArray out(span.length, Qt::Uninitialized);
+    mb.readAt(span.start, out.data(), span.length);
     return out;
+}
+
+bool storedBytesEqual(const BlobSource& mb, const StoredSpan& span, qint64 skip,
+                      const QByteArray& expected, QByteArray& head) {
+    if (skip < 0 || skip + expected.size() != span.length)
+        return false;
+    head.resize(skip);
+    if (skip > 0)
+        mb.readAt(span.start, head.data(), skip);
+    // Small enough to stay in the cache while it is compared.
+    char piece[64 * 1024];
+    for (qint64 at = 0; at < expected.size();) {
+        const qint64 n = std::min<qint64>(qint64(sizeof piece), expected.size() - at);
+        mb.readAt(span.start + skip + at, piece, n);
+        if (std::memcmp(piece, expected.constData() + at, static_cast<size_t>(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
 }
 
 } // namespace korvane::db::detail

@@ -21,9 +21,22 @@ public:
 std::unique_ptr<BlobSource> openBlobFile(const QString& path);
 std::unique_ptr<BlobSource> blobBytes(const QString& name, QByteArray bytes);
 
-// Reads the stored bytes (graphic prefix included) of the BLOB that `ref`
-// points to in the BLOB file `mb`, checking block type, bounds and length.
-// `mbName` names the file in errors.
+// Where the stored bytes (graphic prefix included) of the BLOB that `ref`
+// points to lie in the BLOB file `mb`, after checking block type, bounds and
+// length. `mbName` names the file in errors.
+struct StoredSpan {
+    qint64 start = 0;
+    qint64 length = 0;
+};
+StoredSpan locateStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref);
+
+// The stored bytes of that BLOB, located as above.
 QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref);
+
+// Whether `span` holds `skip` bytes, which go to `head`, followed by exactly
+// `expected`. Compares piece by piece, so nothing of the BLOB's size is
+// allocated.
+bool storedBytesEqual(const BlobSource& mb, const StoredSpan& span, qint64 skip,
+                      const QByteArray& expected, QByteArray& head);
 
 } // namespace korvane::db::detail

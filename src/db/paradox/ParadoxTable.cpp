@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace korvane::db {
 
@@ -37,11 +38,14 @@ void assignBytes(QByteArray& dst, const char* p, qsizetype n) {
 // Graphic BLOBs saved as pictures carry a prefix (count 1, kind 0x0100, size
 // of what follows); ones loaded from a file's bytes do not. No picture file
 // starts with these bytes, so the prefix goes only where it is really there.
+bool isGraphicPrefix(const char* head, qint64 sizeAfter) {
+    return std::memcmp(head, "\x01\0\0\x01", 4) == 0 &&
+           le32(head + 4) == static_cast<std::uint32_t>(sizeAfter);
+}
+
 bool hasGraphicPrefix(const QByteArray& stored) {
     return stored.size() >= kGraphicPrefix &&
-           stored.startsWith(QByteArrayView("\x01\0\0\x01", 4)) &&
-           le32(stored.constData() + 4) ==
-               static_cast<std::uint32_t>(stored.size() - kGraphicPrefix);
+           isGraphicPrefix(stored.constData(), stored.size() - kGraphicPrefix);
 }
 
 class Table final : public ParadoxTable {
@@ -127,6 +131,27 @@ public:
         if (ref.type == FieldType::Graphic && hasGraphicPrefix(stored))
             stored.remove(0, kGraphicPrefix);
         return stored;
+    }
+
+    QByteArray readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const override {
+        if (ref.offset == 0 || earlier.isEmpty()) {
+            QByteArray now = readBlob(ref);
+            return now == earlier ? earlier : now;
+        }
+        const BlobSource& mb = blobSource();
+        const StoredSpan span = locateStoredBlob(mb, m_mbName, ref);
+        // What readBlob would give equals `earlier` only where the stored
+        // bytes are `earlier` itself (and no prefix would be cut from it), or
+        // a graphic prefix followed by `earlier`.
+        const bool graphic = ref.type == FieldType::Graphic;
+        const qint64 skip = span.length - earlier.size();
+        const bool plain = skip == 0 && !(graphic && hasGraphicPrefix(earlier));
+        const bool prefixed = graphic && skip == kGraphicPrefix;
+        QByteArray head;
+        if ((plain || prefixed) && storedBytesEqual(mb, span, skip, earlier, head) &&
+            (plain || isGraphicPrefix(head.constData(), earlier.size())))
+            return earlier;
+        return readBlob(ref);
     }
 
     QString decodeText(const QByteArray& bytes) const override {

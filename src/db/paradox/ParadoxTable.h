@@ -54,6 +54,10 @@ public:
     // The whole value of a BLOB-kind field: inline part or BLOB-file contents.
     // Graphic BLOBs come back without their 8-byte prefix. Throws DbError.
     virtual QByteArray readBlob(const BlobRef& ref) const = 0;
+    // As readBlob; when the value equals `earlier`, gives `earlier` back
+    // (sharing its memory) without building a copy. Checks and errors are
+    // readBlob's.
+    virtual QByteArray readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const = 0;
     // Text in the table's code page (memo contents) as Unicode.
     virtual QString decodeText(const QByteArray& bytes) const = 0;
 };

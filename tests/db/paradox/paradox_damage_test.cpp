@@ -58,15 +58,25 @@ void put32(QByteArray& b, int at, std::uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
-// Opens and reads every record and every BLOB.
-void readAll(const QByteArray& db, std::optional<QByteArray> mb) {
+// Opens and reads every record and every BLOB; `againstPristine` reads each
+// BLOB against its undamaged value, as a picture kept from before is read.
+void readAll(const QByteArray& db, std::optional<QByteArray> mb, bool againstPristine = false) {
     auto t = ParadoxTable::openFromBytes("t.db", db, std::move(mb));
     Record rec;
     for (qint64 i = 0; i < t->recordCount(); ++i) {
         t->readRecord(i, rec);
-        for (const Value& v : rec)
-            if (const auto* ref = std::get_if<BlobRef>(&v))
+        for (size_t field = 0; field < rec.size(); ++field) {
+            const auto* ref = std::get_if<BlobRef>(&rec[field]);
+            if (!ref)
+                continue;
+            if (!againstPristine) {
                 t->readBlob(*ref);
+                continue;
+            }
+            const QByteArray pristineValue =
+                field == 2 ? QByteArray(100, 'p') : QByteArray(10000, 'i');
+            t->readBlobSharing(*ref, pristineValue);
+        }
     }
 }
 
@@ -142,16 +152,19 @@ TEST(ParadoxDamage, EachDamageGivesANamedError) {
         {"not a BLOB file", [](Files& f) { f.mb[0] = 5; }, "not a BLOB file"},
     };
     for (const Damage& d : cases) {
-        SCOPED_TRACE(d.what);
-        Files f = pristine();
-        d.apply(f);
-        try {
-            readAll(f.db, d.noMb ? std::nullopt : std::optional<QByteArray>(f.mb));
-            ADD_FAILURE() << "no error";
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().startsWith("t.db")) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String(d.expected)))
-                << e.message().toStdString();
+        for (const bool againstPristine : {false, true}) {
+            SCOPED_TRACE(std::string(d.what) + (againstPristine ? ", read against" : ""));
+            Files f = pristine();
+            d.apply(f);
+            try {
+                readAll(f.db, d.noMb ? std::nullopt : std::optional<QByteArray>(f.mb),
+                        againstPristine);
+                ADD_FAILURE() << "no error";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().startsWith("t.db")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QLatin1String(d.expected)))
+                    << e.message().toStdString();
+            }
         }
     }
 }

@@ -147,6 +147,20 @@ TEST_F(ParadoxRoundTrip, BlobSizesAroundEveryStorageBoundary) {
             const QByteArray got = t->readBlob(ref);
             EXPECT_EQ(got.size(), want.size()) << "record " << r << " field " << f;
             EXPECT_TRUE(got == want) << "record " << r << " field " << f;
+            // Read again against what was read: the same memory comes back.
+            // Against anything else, the stored value does.
+            EXPECT_EQ(t->readBlobSharing(ref, got).constData(), got.constData())
+                << "record " << r << " field " << f;
+            const auto flipped = [&](qsizetype at) {
+                QByteArray b = want;
+                b[at] = static_cast<char>(b[at] ^ 1);
+                return b;
+            };
+            for (const QByteArray& other :
+                 {flipped(0), flipped(want.size() / 2), flipped(want.size() - 1),
+                  want.left(want.size() - 1), want + 'x'})
+                EXPECT_TRUE(t->readBlobSharing(ref, other) == want)
+                    << "record " << r << " field " << f << " against " << other.size() << " bytes";
         }
     }
 }
