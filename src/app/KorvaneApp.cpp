@@ -50,7 +50,9 @@ void setUpApplication() {
 
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
-KorvaneApp::KorvaneApp(const Options& options) {
+KorvaneApp::KorvaneApp(const Options& options)
+    // The first pictures of the opening are decoded while the window is built.
+    : m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
     m_mainWindow = std::make_unique<MainWindow>();
     onCreated(options);
     // The magnifier places itself beside the main window, so it comes second;
@@ -101,16 +103,16 @@ void KorvaneApp::onCreated(const Options& options) {
     f.datasets->qualcommModels->close();
     f.ticker = tools::Ticker(tools::defaultTickerText(), 100);
     f.tickerStartPending = true;
-    if (!m_shouldRun)
+    if (!m_shouldRun) {
+        m_openingAhead.reset();
         return; // the loop ends at once; nothing is opened
+    }
     f.openingTimer->setSingleShot(true);
     f.openingTimer->setInterval(100);
     connect(f.openingTimer, &QTimer::timeout, this, &KorvaneApp::startOpening);
     f.openingTimer->start();
     // The opening need not wait longer than for the splash to be on screen.
     f.splashPanel->installEventFilter(this);
-    // Its pictures are decoded meanwhile.
-    m_openingAhead = std::make_unique<catalogue::OpeningAhead>();
 }
 
 void KorvaneApp::startOpening() {
