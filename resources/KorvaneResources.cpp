@@ -3,7 +3,9 @@
 namespace korvane::resources {
 
 QString layoutPicture(const QString& name) {
-    return QStringLiteral(":/layout/") + name + QStringLiteral(".png");
+    const bool transparent = name == QLatin1String("icon");
+    return QStringLiteral(":/layout/") + name +
+           (transparent ? QStringLiteral(".png") : QStringLiteral(".ppm"));
 }
 
 QStringList layoutPictureNames() {

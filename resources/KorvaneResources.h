@@ -7,7 +7,8 @@
 
 namespace korvane::resources {
 
-// ":/layout/<name>.png" for one of layoutPictureNames().
+// ":/layout/<name>.ppm" for one of layoutPictureNames(); the icon, the one
+// with transparent parts, is ":/layout/icon.png".
 QString layoutPicture(const QString& name);
 
 // notfound, strip, sep, title, menu, search, maker, radiocover, splash,

@@ -319,6 +319,17 @@ struct Picture {
     std::function<QImage()> draw;
 };
 
+bool isOpaque(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 const std::vector<Picture>& pictures() {
     static const std::vector<Picture> list = {
         {"notfound", notFound},
@@ -353,9 +364,12 @@ QString writeLayoutPictures(const QString& outDir) {
     if (!QDir().mkpath(outDir))
         return QStringLiteral("cannot create %1").arg(outDir);
     for (const auto& picture : pictures()) {
-        const QString path =
-            dir.filePath(QString::fromLatin1(picture.name) + QStringLiteral(".png"));
-        if (!picture.draw().save(path, "PNG"))
+        const QImage image = picture.draw();
+        // Opaque pictures go uncompressed: they load several times faster.
+        const char* format = isOpaque(image) ? "PPM" : "PNG";
+        const QString path = dir.filePath(QString::fromLatin1(picture.name) + QLatin1Char('.') +
+                                          QString::fromLatin1(format).toLower());
+        if (!image.save(path, format))
             return QStringLiteral("cannot write %1").arg(path);
     }
     return {};

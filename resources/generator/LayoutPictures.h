@@ -7,7 +7,8 @@
 
 namespace korvane::gen {
 
-// Names of the pictures, written as <name>.png.
+// Names of the pictures, written as <name>.ppm, or <name>.png where a
+// picture has transparent parts.
 QStringList layoutPictureNames();
 
 // Writes every layout picture into `outDir`. Returns an error text, empty on
