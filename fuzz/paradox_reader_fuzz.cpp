@@ -34,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         const QByteArray bytes = table->readBlob(*ref);
                         if (ref->type == FieldType::Memo)
                             (void)table->decodeText(bytes);
+                        // Read against the value itself or a near miss, a
+                        // BLOB must still come back as it is.
+                        QByteArray nearMiss = bytes;
+                        if (!nearMiss.isEmpty())
+                            nearMiss[nearMiss.size() / 2] =
+                                static_cast<char>(nearMiss[nearMiss.size() / 2] ^ 1);
+                        if (table->readBlobSharing(*ref, bytes) != bytes ||
+                            table->readBlobSharing(*ref, nearMiss) != bytes)
+                            __builtin_trap();
                     } catch (const DbError&) {
                         // one bad BLOB; keep reading the others
                     }
