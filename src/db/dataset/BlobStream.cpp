@@ -22,8 +22,7 @@ void BlobStream::load() {
 void BlobStream::load(const QByteArray& earlier) {
     if (m_loaded)
         return;
-    m_bytes =
-        earlier.isEmpty() ? m_table->readBlob(*m_ref) : m_table->readBlobSharing(*m_ref, earlier);
+    m_bytes = m_table->readBlobSharing(*m_ref, earlier);
     m_loaded = true;
 }
 
