@@ -1,0 +1,266 @@
+// Zooming into the picture on show and panning it, driven by real wheel,
+// mouse and key events on the assembled main window.
+#include "PageFixture.h"
+#include "forms/MagnifierWindow.h"
+#include "forms/MainWindow.h"
+#include "forms/PictureActions.h"
+#include "forms/ShellController.h"
+#include "ui/ClickPanel.h"
+#include "ui/LookupListBox.h"
+#include "ui/PictureViewer.h"
+#include "ui/RadioButton.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::PageFixture;
+
+namespace {
+
+test::CatalogueSpec checkerCatalogue() {
+    test::CatalogueSpec spec = test::demoCatalogue();
+    spec.pictureSize = QSize(400, 300);
+    spec.checkerPictures = true;
+    return spec;
+}
+
+// The page fixture with what the program adds around the pages: the shell
+// (the window's wheel), the picture actions and the magnifier.
+class ZoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell = new forms::ShellController(*f.form);
+        shell->connect();
+        actions = new forms::PictureActions(*f.form);
+        actions->connect();
+        loupe = std::make_unique<forms::MagnifierWindow>(f.form.get());
+        magnifier = new forms::MagnifierController(
+            f.form->magnifierItem, f.form->viewerMagnifierItem, loupe.get(), f.form.get());
+        QObject::connect(viewer(), &ui::PictureViewer::clicked, magnifier,
+                         &forms::MagnifierController::onViewerClicked);
+        QTest::mouseClick(f.form->mediatekTab, Qt::LeftButton);
+        f.chooseMediatekBrand("HUAWEI");
+        f.clickModel(f.mediatek.modelList, "ASCEND Y560");
+        f.settle();
+        // The keys are the main window's: it is the active one. (Offscreen,
+        // the brand box's closed list stays the active window.)
+        QApplication::setActiveWindow(f.form.get());
+        ASSERT_EQ(QApplication::activeWindow(), f.form.get());
+        ASSERT_TRUE(viewer()->hasWallpaper());
+        ASSERT_EQ(viewer()->zoom(), 1.0);
+    }
+    void TearDown() override {
+        loupe->hide();
+        delete shell; // its filter is application-wide
+    }
+
+    ui::PictureViewer* viewer() const { return f.mediatek.viewer; }
+
+    // One wheel turn over `at` (viewer coordinates), sent to whatever control
+    // of the window lies there, as the platform sends it.
+    void wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers) {
+        QWidget* window = f.form.get();
+        const QPoint global = viewer()->mapToGlobal(at);
+        QWidget* target = window->childAt(window->mapFromGlobal(global));
+        ASSERT_NE(target, nullptr);
+        QWheelEvent event(target->mapFromGlobal(global), global, QPoint(), QPoint(0, angle),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    // The picture point under `at`.
+    QPointF pictureAt(QPointF at) const {
+        const QRectF part = viewer()->visiblePart();
+        return {part.x() + at.x() * part.width() / viewer()->width(),
+                part.y() + at.y() * part.height() / viewer()->height()};
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(viewer(), Qt::LeftButton, {}, from);
+        const int steps = 5;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(viewer(), from + (to - from) * i / steps);
+        QTest::mouseRelease(viewer(), Qt::LeftButton, {}, to);
+    }
+    void key(Qt::Key k) { QTest::keyClick(f.form.get(), k, Qt::ControlModifier); }
+
+    PageFixture f{checkerCatalogue()};
+    forms::ShellController* shell = nullptr;
+    forms::PictureActions* actions = nullptr;
+    std::unique_ptr<forms::MagnifierWindow> loupe;
+    forms::MagnifierController* magnifier = nullptr;
+};
+
+TEST_F(ZoomTest, CtrlWheelZoomsAboutThePointerAndStopsAtPageSizeAndEightfold) {
+    // The viewer is what the window has under the pointer.
+    const QPoint at(viewer()->width() / 4, viewer()->height() / 3);
+    ASSERT_EQ(f.form->childAt(f.form->mapFromGlobal(viewer()->mapToGlobal(at))), viewer());
+    const QPointF under = pictureAt(at);
+    wheel(at, 120, Qt::ControlModifier);
+    EXPECT_GT(viewer()->zoom(), 1.0);
+    EXPECT_NEAR(pictureAt(at).x(), under.x(), 1e-6);
+    EXPECT_NEAR(pictureAt(at).y(), under.y(), 1e-6);
+
+    for (int i = 0; i < 40; ++i)
+        wheel(at, 120, Qt::ControlModifier);
+    EXPECT_NEAR(viewer()->magnification(), ui::PictureViewer::kMaxMagnification, 1e-9);
+
+    for (int i = 0; i < 60; ++i)
+        wheel(at, -120, Qt::ControlModifier);
+    EXPECT_EQ(viewer()->zoom(), 1.0);
+    EXPECT_EQ(viewer()->visiblePart(), QRectF(0, 0, 400, 300));
+}
+
+TEST_F(ZoomTest, WheelWithoutCtrlDoesNotZoomAndStillMovesTheModelOverTheList) {
+    wheel(viewer()->rect().center(), -120, Qt::NoModifier);
+    EXPECT_EQ(viewer()->zoom(), 1.0);
+    // Over the model list the wheel acts as the Down key on the focused list.
+    f.mediatek.modelList->setFocus();
+    const QPoint overList = f.mediatek.modelList->mapToGlobal(QPoint(10, 10));
+    QWidget* target = f.form->childAt(f.form->mapFromGlobal(overList));
+    QWheelEvent event(target->mapFromGlobal(overList), overList, QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+    f.settle();
+    EXPECT_EQ(f.mediatek.modelList->listSource()->dataset()->asString("Model"),
+              QStringLiteral("BARE"));
+    EXPECT_EQ(viewer()->zoom(), 1.0);
+}
+
+TEST_F(ZoomTest, KeysZoomInOutAndBackToPageSize) {
+    key(Qt::Key_Plus);
+    const double once = viewer()->zoom();
+    EXPECT_GT(once, 1.0);
+    key(Qt::Key_Equal); // the plus key without Shift
+    EXPECT_GT(viewer()->zoom(), once);
+    key(Qt::Key_Minus);
+    EXPECT_NEAR(viewer()->zoom(), once, 1e-9);
+    key(Qt::Key_Plus);
+    key(Qt::Key_0);
+    EXPECT_EQ(viewer()->zoom(), 1.0);
+    // From the keys the zoom goes about the centre.
+    key(Qt::Key_Plus);
+    const QPointF centre = QRectF(viewer()->rect()).center();
+    EXPECT_NEAR(pictureAt(centre).x(), 200.0, 1e-6);
+    EXPECT_NEAR(pictureAt(centre).y(), 150.0, 1e-6);
+}
+
+TEST_F(ZoomTest, ZoomedDragPansWithoutTogglingTheMagnifierAndAClickStillDoes) {
+    f.form->viewerMagnifierItem->trigger(); // "&Enable Magnifier"
+    ASSERT_TRUE(f.form->magnifierItem->isChecked());
+    for (int i = 0; i < 8; ++i)
+        wheel(viewer()->rect().center(), 120, Qt::ControlModifier);
+    const QRectF before = viewer()->visiblePart();
+    const QPoint from = viewer()->rect().center();
+    const QPoint to = from + QPoint(-60, -40);
+    drag(from, to);
+    EXPECT_FALSE(loupe->isVisible());
+    // The picture follows the pointer: what was under `from` is under `to`.
+    const QRectF after = viewer()->visiblePart();
+    EXPECT_NEAR(after.x() - before.x(), 60.0 * before.width() / viewer()->width(), 1e-6);
+    EXPECT_NEAR(after.y() - before.y(), 40.0 * before.height() / viewer()->height(), 1e-6);
+    EXPECT_EQ(after.size(), before.size());
+
+    // A drag far beyond the edge stops at the picture's edge.
+    drag(from, from + QPoint(5000, 5000));
+    EXPECT_EQ(viewer()->visiblePart().topLeft(), QPointF(0, 0));
+    EXPECT_FALSE(loupe->isVisible());
+
+    QTest::mouseClick(viewer(), Qt::LeftButton, {}, from);
+    EXPECT_TRUE(loupe->isVisible());
+    QTest::mouseClick(viewer(), Qt::LeftButton, {}, from);
+    EXPECT_FALSE(loupe->isVisible());
+}
+
+TEST_F(ZoomTest, AtPageSizeADragIsStillAClick) {
+    f.form->viewerMagnifierItem->trigger();
+    const QPoint from = viewer()->rect().center();
+    drag(from, from + QPoint(-60, -40));
+    EXPECT_TRUE(loupe->isVisible());
+    EXPECT_EQ(viewer()->zoom(), 1.0);
+}
+
+TEST_F(ZoomTest, EveryPictureChangeShowsThePageSizeAgain) {
+    const struct {
+        const char* change;
+        std::function<void(PageFixture&)> act;
+    } rows[] = {
+        {"new model", [](PageFixture& p) { p.clickModel(p.mediatek.modelList, "P9"); }},
+        {"same brand again", [](PageFixture& p) { p.chooseMediatekBrand("HUAWEI"); }},
+        {"new brand", [](PageFixture& p) { p.chooseMediatekBrand("LENOVO"); }},
+        {"ISP", [](PageFixture& p) { QTest::mouseClick(p.mediatek.ispRadio, Qt::LeftButton); }},
+        {"page",
+         [](PageFixture& p) {
+             QTest::mouseClick(p.form->qualcommTab, Qt::LeftButton);
+             QTest::mouseClick(p.form->mediatekTab, Qt::LeftButton);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        f.chooseMediatekBrand("HUAWEI");
+        f.clickModel(f.mediatek.modelList, "ASCEND Y560");
+        f.settle();
+        ASSERT_TRUE(viewer()->hasWallpaper());
+        for (int i = 0; i < 5; ++i)
+            wheel(QPoint(30, 30), 120, Qt::ControlModifier);
+        ASSERT_GT(viewer()->zoom(), 1.0);
+        row.act(f);
+        f.settle();
+        EXPECT_EQ(viewer()->zoom(), 1.0);
+        EXPECT_EQ(viewer()->visiblePart(), QRectF(0, 0, 400, 300));
+        EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join(u'\n').toStdString();
+    }
+    // The TP/ISP switch back to TP too.
+    QTest::mouseClick(f.mediatek.ispRadio, Qt::LeftButton);
+    f.settle();
+    for (int i = 0; i < 5; ++i)
+        wheel(QPoint(30, 30), 120, Qt::ControlModifier);
+    ASSERT_GT(viewer()->zoom(), 1.0);
+    QTest::mouseClick(f.mediatek.tpRadio, Qt::LeftButton);
+    f.settle();
+    EXPECT_EQ(viewer()->zoom(), 1.0);
+}
+
+// Lengths of the runs of equal pixels along row `y` of `image`, and whether
+// every pixel is pure black or pure white.
+std::vector<int> runs(const QImage& image, int y, bool* pure) {
+    std::vector<int> lengths;
+    *pure = true;
+    QRgb last = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+        *pure = *pure && (p == 0 || p == 0xFFFFFF);
+        if (x == 0 || p != last)
+            lengths.push_back(0);
+        ++lengths.back();
+        last = p;
+    }
+    return lengths;
+}
+
+TEST_F(ZoomTest, OnePixelChecksAreResolvedWhenZoomedIn) {
+    // At page size 400 pixels share 712: the checks cannot all be told apart.
+    bool pure = false;
+    const QImage page = viewer()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = page.height() / 2;
+    const std::vector<int> pageRuns = runs(page, y, &pure);
+    EXPECT_FALSE(pure && pageRuns.size() >= 400u);
+
+    for (int i = 0; i < 40; ++i)
+        wheel(viewer()->rect().center(), 120, Qt::ControlModifier);
+    ASSERT_GE(viewer()->magnification(), ui::PictureViewer::kSharpMagnification);
+    const QImage zoomed = viewer()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double perPixel = viewer()->width() / viewer()->visiblePart().width();
+    const std::vector<int> zoomedRuns = runs(zoomed, y, &pure);
+    EXPECT_TRUE(pure) << "nearest pixels from 4x up: no blending";
+    ASSERT_GE(zoomedRuns.size(), 3u);
+    // Every whole check is as wide as one picture pixel on screen.
+    for (std::size_t i = 1; i + 1 < zoomedRuns.size(); ++i)
+        EXPECT_NEAR(zoomedRuns[i], perPixel, 1.0) << "run " << i;
+    // Alternating along the row, as the checks do.
+    EXPECT_NE(zoomed.pixel(zoomedRuns[0], y), zoomed.pixel(zoomedRuns[0] + zoomedRuns[1], y));
+}
+
+} // namespace
