@@ -69,7 +69,7 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
     if (kind) {
         showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
-        const auto text = [&dataset](const QString& field) {
+        const auto text = [&](const QString& field) {
             if constexpr (requires { dataset.hasField(field); })
                 return dataset.hasField(field) ? dataset.asString(field) : QString();
             else

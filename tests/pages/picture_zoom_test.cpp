@@ -84,7 +84,8 @@ protected:
             QTest::mouseMove(viewer(), from + (to - from) * i / steps);
         QTest::mouseRelease(viewer(), Qt::LeftButton, {}, to);
     }
-    void key(Qt::Key k) { QTest::keyClick(f.form.get(), k, Qt::ControlModifier); }
+    // A key as the platform delivers it to the main window.
+    void key(Qt::Key k) { QTest::keyClick(f.form->windowHandle(), k, Qt::ControlModifier); }
 
     PageFixture f{checkerCatalogue()};
     forms::ShellController* shell = nullptr;
