@@ -1,15 +1,19 @@
 // Zooming into the picture on show and panning it, driven by real wheel,
 // mouse and key events on the assembled main window.
 #include "PageFixture.h"
+#include "XServer.h"
 #include "forms/MagnifierWindow.h"
 #include "forms/MainWindow.h"
 #include "forms/PictureActions.h"
 #include "forms/ShellController.h"
+#include "tools/ScreenCapture.h"
 #include "ui/ClickPanel.h"
 #include "ui/LookupListBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
+#include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -262,6 +266,70 @@ TEST_F(ZoomTest, OnePixelChecksAreResolvedWhenZoomedIn) {
         EXPECT_NEAR(zoomedRuns[i], perPixel, 1.0) << "run " << i;
     // Alternating along the row, as the checks do.
     EXPECT_NE(zoomed.pixel(zoomedRuns[0], y), zoomed.pixel(zoomedRuns[0] + zoomedRuns[1], y));
+}
+
+// On a real X server, with the wheel turned through the server's own input
+// (xdotool), the checks are told apart on the screen itself.
+TEST(ZoomXvfb, OnePixelChecksAreResolvedOnTheScreen) {
+    PageFixture f{checkerCatalogue()};
+    KORVANE_NEED_X_SERVER();
+    auto* actions = new forms::PictureActions(*f.form);
+    actions->connect();
+    f.form->move(0, 0);
+    f.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.get()));
+    QTest::mouseClick(f.form->mediatekTab, Qt::LeftButton);
+    f.chooseMediatekBrand("HUAWEI");
+    f.clickModel(f.mediatek.modelList, "ASCEND Y560");
+    f.settle();
+    ui::PictureViewer* viewer = f.mediatek.viewer;
+    ASSERT_TRUE(viewer->hasWallpaper());
+
+    const QRect onScreen(viewer->mapToGlobal(QPoint(0, 0)), viewer->size());
+    const QPoint centre = onScreen.center();
+    const auto xdotool = [](const QStringList& args) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0)
+            << "xdotool " << args.join(u' ').toStdString();
+    };
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    xdotool({"keydown", "ctrl"});
+    for (int i = 0; i < 30; ++i)
+        xdotool({"click", "4"}); // the wheel turned away from the user
+    xdotool({"keyup", "ctrl"});
+    // Until the last notch has arrived and been drawn.
+    (void)QTest::qWaitFor(
+        [&] { return viewer->magnification() >= ui::PictureViewer::kMaxMagnification - 1e-9; },
+        5000);
+    ASSERT_NEAR(viewer->magnification(), ui::PictureViewer::kMaxMagnification, 1e-9);
+    QTest::qWait(300);
+
+    const QImage screen = tools::grabScreenRect(QGuiApplication::primaryScreen(), onScreen)
+                              .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), onScreen.size());
+    bool pure = false;
+    const int y = screen.height() / 2;
+    const std::vector<int> screenRuns = runs(screen, y, &pure);
+    EXPECT_TRUE(pure) << "only the checks' black and white on the screen";
+    const double perPixel = viewer->width() / viewer->visiblePart().width();
+    ASSERT_GE(screenRuns.size(), 10u);
+    for (std::size_t i = 1; i + 1 < screenRuns.size(); ++i)
+        EXPECT_NEAR(screenRuns[i], perPixel, 1.0) << "run " << i;
+    // The same along a column.
+    std::vector<int> down;
+    QRgb last = 0;
+    for (int row = 0; row < screen.height(); ++row) {
+        const QRgb p = screen.pixel(screen.width() / 2, row);
+        if (row == 0 || p != last)
+            down.push_back(0);
+        ++down.back();
+        last = p;
+    }
+    const double perPixelDown = viewer->height() / viewer->visiblePart().height();
+    ASSERT_GE(down.size(), 10u);
+    for (std::size_t i = 1; i + 1 < down.size(); ++i)
+        EXPECT_NEAR(down[i], perPixelDown, 1.0) << "run " << i;
+    if (HasFailure())
+        screen.save(QStringLiteral("/tmp/korvane_zoom_screen.png"));
 }
 
 } // namespace
