@@ -268,6 +268,69 @@ TEST_F(ZoomTest, OnePixelChecksAreResolvedWhenZoomedIn) {
     EXPECT_NE(zoomed.pixel(zoomedRuns[0], y), zoomed.pixel(zoomedRuns[0] + zoomedRuns[1], y));
 }
 
+// The viewer alone: filtered below 4x once the view rests, square pixels
+// from 4x up, and an animation that goes on while zoomed.
+TEST(PictureViewerZoom, FilteredBelowFourfoldSquarePixelsFromFourfold) {
+    test::app();
+    ui::PictureViewer viewer;
+    viewer.resize(400, 300);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    QImage checks(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            checks.setPixel(x, y, ((x + y) & 1) ? 0xFFFFFFFF : 0xFF000000);
+    viewer.setWallpaper({ui::PictureKind::Png, {checks}, {}});
+    const auto greys = [&viewer] {
+        const QImage shown = viewer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, shown.height() / 2) & 0xFFFFFF;
+            n += p != 0 && p != 0xFFFFFF;
+        }
+        return n;
+    };
+    const QPointF centre = QRectF(viewer.rect()).center();
+    viewer.zoomBy(2.5, centre);
+    ASSERT_NEAR(viewer.magnification(), 2.5, 1e-9);
+    QTest::qWait(200); // the view rests: it is filtered
+    EXPECT_GT(greys(), 100);
+    viewer.zoomBy(2.0, centre);
+    ASSERT_NEAR(viewer.magnification(), 5.0, 1e-9);
+    QTest::qWait(200);
+    EXPECT_EQ(greys(), 0);
+    // No further than 8x, no smaller than the page.
+    viewer.zoomBy(100.0, centre);
+    EXPECT_NEAR(viewer.magnification(), ui::PictureViewer::kMaxMagnification, 1e-9);
+    viewer.zoomBy(0.001, centre);
+    EXPECT_EQ(viewer.zoom(), 1.0);
+}
+
+TEST(PictureViewerZoom, AnAnimationKeepsBlinkingWhileZoomed) {
+    test::app();
+    ui::PictureViewer viewer;
+    viewer.resize(200, 150);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    qint64 now = 0;
+    viewer.setClock([&now] { return now; });
+    QImage on(100, 75, QImage::Format_RGB32), off(100, 75, QImage::Format_RGB32);
+    on.fill(Qt::red);
+    off.fill(Qt::darkGreen);
+    viewer.setWallpaper({ui::PictureKind::Gif, {on, off}, {100, 100}});
+    viewer.zoomBy(3.0, QPointF(50, 50));
+    ASSERT_TRUE(viewer.zoomed());
+    const auto centrePixel = [&viewer] { return QColor(viewer.grab().toImage().pixel(100, 75)); };
+    EXPECT_EQ(centrePixel(), QColor(Qt::red));
+    now = 150; // the blink tick redraws with the next frame
+    viewer.setPlaying(!viewer.playing());
+    EXPECT_EQ(centrePixel(), QColor(Qt::darkGreen));
+    EXPECT_TRUE(viewer.zoomed());
+    now = 250;
+    viewer.setPlaying(!viewer.playing());
+    EXPECT_EQ(centrePixel(), QColor(Qt::red));
+}
+
 // On a real X server, with the wheel turned through the server's own input
 // (xdotool), the checks are told apart on the screen itself.
 TEST(ZoomXvfb, OnePixelChecksAreResolvedOnTheScreen) {
