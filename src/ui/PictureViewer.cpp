@@ -144,7 +144,8 @@ void PictureViewer::refine() {
     // A view that moved on since this was asked for is refined on its own.
     if (m_refinePart != visiblePart())
         return;
-    (void)scaledFrame(m_refineFrame, m_refineSize, m_refinePart);
+    if (scaledFrame(m_refineFrame, m_refineSize, m_refinePart))
+        return; // made already, by the other of the two ways a refine is asked for
     const qint64 frameBytes = qint64(m_refineSize.width()) * m_refineSize.height() * 4;
     if (frameBytes * qint64(m_scaled.size()) > kScaledCacheBytes) {
         for (QImage& other : m_scaled)
