@@ -184,8 +184,8 @@ void PictureViewer::paintEvent(QPaintEvent*) {
     if (const QImage* scaled = scaledFrame(index, devicePixels, part)) {
         painter.drawImage(target, *scaled);
     } else if (zoomed()) {
-        // Each step of a zoom or a drag is drawn sampled, at the cost of
-        // today's first draw of a picture; once the view rests it is filtered,
+        // Each step of a zoom or a drag is drawn sampled, for no more than a
+        // new picture's first draw costs; once the view rests it is filtered,
         // unless its pixels are meant to show as squares.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target, frame, part);
@@ -329,7 +329,9 @@ QImage PictureViewer::renderPart(const QImage& frame, const QRectF& part,
             ? frame.copy(whole)
             : QImage(frame.constScanLine(whole.top()) + whole.left() * (frame.depth() / 8),
                      whole.width(), whole.height(), frame.bytesPerLine(), frame.format());
-    region.setColorTable(frame.colorTable());
+    // Only a palette picture needs its colours (setting them may copy).
+    if (frame.depth() == 8 && frame.colorCount() > 0)
+        region.setColorTable(frame.colorTable());
     // A reduced part is area-averaged first, so that no picture pixel is
     // skipped; the exact place is then filtered bilinearly.
     const double kx = std::min(1.0, devicePixels.width() / part.width());

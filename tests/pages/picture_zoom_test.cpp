@@ -304,6 +304,15 @@ TEST(PictureViewerZoom, FilteredBelowFourfoldSquarePixelsFromFourfold) {
     EXPECT_NEAR(viewer.magnification(), ui::PictureViewer::kMaxMagnification, 1e-9);
     viewer.zoomBy(0.001, centre);
     EXPECT_EQ(viewer.zoom(), 1.0);
+
+    // A palette picture (a GIF frame) keeps its colours when filtered zoomed.
+    QImage palette(400, 300, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(200, 40, 10), qRgb(10, 40, 200)});
+    palette.fill(1);
+    viewer.setWallpaper({ui::PictureKind::Gif, {palette}, {}});
+    viewer.zoomBy(2.5, centre);
+    QTest::qWait(200);
+    EXPECT_EQ(QColor(viewer.grab().toImage().pixel(200, 150)), QColor(10, 40, 200));
 }
 
 TEST(PictureViewerZoom, AnAnimationKeepsBlinkingWhileZoomed) {
