@@ -6,7 +6,8 @@
 // and the ratios of the steps to the page-size draw. The argument is the
 // magnification the steps start from, in tenths (device pixels per picture
 // pixel on the wider-scaled axis): 5 still reduces the picture, 20 enlarges
-// it filtered, 60 draws its pixels as squares.
+// it filtered, 60 draws its pixels as squares. Below 4x a view that rests
+// for 80 ms is filtered once; `rest_filter_med_ms` is that work (20 times).
 //   QT_QPA_PLATFORM=offscreen bin/zoom_bench
 
 #include "ui/PictureViewer.h"
@@ -19,6 +20,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace korvane;
@@ -106,7 +109,18 @@ void BM_ZoomAndPanStep(benchmark::State& state) {
             mouse(viewer, QEvent::MouseButtonRelease, centre + QPointF(20, 8));
         }
     }
+    // The filtered view once the steps rest.
+    std::vector<qint64> restFilters;
+    for (int i = 0; i < 20; ++i) {
+        wheel(viewer, centre, i % 2 ? -120 : 120);
+        viewer.updateDisplay();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        clock.start();
+        QCoreApplication::processEvents();
+        restFilters.push_back(clock.nsecsElapsed());
+    }
     const double page = median(pageDraws);
+    state.counters["rest_filter_med_ms"] = median(restFilters);
     state.counters["magnification"] = viewer.magnification();
     state.counters["page_draw_med_ms"] = page;
     state.counters["zoom_step_med_ms"] = median(zoomSteps);
