@@ -9,6 +9,7 @@
 #include "forms/HintWindow.h"
 #include "forms/MagnifierWindow.h"
 #include "forms/MainWindow.h"
+#include "forms/PictureActions.h"
 #include "forms/ShellController.h"
 #include "pages/ChipsetPage.h"
 #include "pages/ModelSearch.h"
@@ -215,6 +216,8 @@ void KorvaneApp::wireControllers() {
                 ui::guarded(window, [this] { m_magnifier->onViewerClicked(); }));
     connect(f.savePictureItem, &QAction::triggered, this,
             ui::guarded(window, [window] { tools::savePicture(window); }));
+    auto* pictureActions = new PictureActions(f); // a child of the form
+    pictureActions->connect();
 }
 
 } // namespace korvane::app

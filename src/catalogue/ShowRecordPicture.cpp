@@ -24,6 +24,24 @@ ui::Picture decodeStored(QIODevice& stream, PictureKind kind) {
 
 } // namespace
 
+void rememberStoredPicture(QIODevice& stream, PictureKind kind, const QString& brand,
+                           const QString& model, bool isp, ui::PictureViewer& viewer) {
+    ui::StoredPicture stored{{}, kind, brand, model, isp};
+    auto* blob = dynamic_cast<db::BlobStream*>(&stream);
+    if (blob && blob->ref() && blob->table()) {
+        // Read again when asked for, from the same table snapshot: nothing is
+        // kept beside the decoded picture.
+        stored.readBytes = [table = blob->table(), ref = *blob->ref()] {
+            db::BlobStream again(table, ref);
+            return again.bytes();
+        };
+    } else {
+        stream.seek(0);
+        stored.readBytes = [bytes = stream.readAll()] { return bytes; };
+    }
+    viewer.setStoredPicture(std::move(stored));
+}
+
 QByteArray keptPictureBytes(const db::BlobStream& stream) {
     if (!stream.ref() || !stream.table())
         return {};

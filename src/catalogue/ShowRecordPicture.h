@@ -26,6 +26,11 @@ using SyncBlink = std::function<void()>;
 void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
                         const SyncBlink& syncBlinkTimer);
 
+// Tells `viewer` where the picture it now shows is stored (read again from
+// `stream`'s table on demand) and whose it is.
+void rememberStoredPicture(QIODevice& stream, PictureKind kind, const QString& brand,
+                           const QString& model, bool isp, ui::PictureViewer& viewer);
+
 // The bytes a kept picture of `stream`'s value was decoded from; empty when
 // none is kept. Loading against them costs no copy when they still hold.
 QByteArray keptPictureBytes(const db::BlobStream& stream);
@@ -46,6 +51,9 @@ template <PictureRecordSource Source>
 void ShowRecordPicture(const Source& dataset, const QString& pictureField, const QString& codeField,
                        const PictureCodes& codes, ui::PictureViewer& viewer,
                        const SyncBlink& syncBlinkTimer) {
+    // Whatever follows, the viewer no longer shows this record's picture
+    // unless it is decoded below.
+    viewer.setStoredPicture(std::nullopt);
     if (dataset.isNull(pictureField)) {
         viewer.setVisible(false);
         return;
@@ -59,10 +67,20 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
     else if constexpr (requires { stream->load(); })
         stream->load();
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
-    if (kind)
+    if (kind) {
         showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
-    else
+        const auto text = [&](const QString& field) {
+            if constexpr (requires { dataset.hasField(field); })
+                return dataset.hasField(field) ? dataset.asString(field) : QString();
+            else
+                return QString();
+        };
+        rememberStoredPicture(*stream, *kind, text(QStringLiteral("Nom_D")),
+                              text(QStringLiteral("Model")),
+                              pictureField == PictureFields::isp().picture, viewer);
+    } else {
         viewer.updateDisplay();
+    }
 }
 
 template <PictureRecordSource Source>

@@ -140,6 +140,9 @@ public:
             *windowSizeItem = nullptr, *size1Item = nullptr, *size2Item = nullptr,
             *size3Item = nullptr, *separatorBeforeDefault = nullptr, *defaultSizeItem = nullptr,
             *unnamedSizeItem = nullptr;
+    // Added after the designed items of viewerMenu: the picture taken along.
+    QAction *separatorBeforeTakeAlong = nullptr, *copyPictureItem = nullptr,
+            *savePictureAsItem = nullptr;
     QMenu *FlashToolsMenu = nullptr, *OptionMenu = nullptr, *WindowSizeMenu = nullptr;
 
     QSystemTrayIcon* trayIcon = nullptr;

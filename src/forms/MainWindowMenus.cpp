@@ -84,6 +84,10 @@ void MainWindow::buildMenus() {
     defaultSizeItem = addItem(WindowSizeMenu, QStringLiteral("&Default"));
     WindowSizeMenu->setDefaultAction(defaultSizeItem);
     unnamedSizeItem = addItem(WindowSizeMenu, QString());
+    separatorBeforeTakeAlong = addSeparator(viewerMenu);
+    copyPictureItem = addItem(viewerMenu, QStringLiteral("&Copy Picture"));
+    copyPictureItem->setShortcut(QKeySequence::Copy);
+    savePictureAsItem = addItem(viewerMenu, QStringLiteral("Save &Picture As..."));
 
     auto* style = new MenuStyle();
     style->setParent(this);

@@ -56,7 +56,7 @@ std::optional<QString> DialogSavePictureUi::chooseFile(const QString& proposed) 
     // The replace question comes after the ".bmp" rule, about the file that
     // will really be written.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilter(kFilter);
+    dialog.setNameFilter(filter_);
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

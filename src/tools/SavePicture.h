@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QWidget;
 
@@ -46,7 +47,9 @@ public:
 // The save dialog and the replace question as real dialogs over `parent`.
 class DialogSavePictureUi : public SavePictureUi {
 public:
-    explicit DialogSavePictureUi(QWidget* parent) : parent_(parent) {}
+    explicit DialogSavePictureUi(QWidget* parent) : parent_(parent), filter_(kFilter) {}
+    DialogSavePictureUi(QWidget* parent, QString filter)
+        : parent_(parent), filter_(std::move(filter)) {}
     std::optional<QString> chooseFile(const QString& proposed) override;
     bool confirmReplace(const QString& path) override;
 
@@ -54,6 +57,7 @@ public:
 
 private:
     QWidget* parent_;
+    QString filter_;
 };
 
 // Asks for a file name (proposing the time-stamped one), applies the ".bmp"

@@ -386,6 +386,10 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsStatesAndNames) {
                    {"", "", I, false, false, false},
                    {"ScrollingText1", "&Scrolling Text", I, true, true, true},
                    {"FS1", "&Window Size", M, true, false, false},
+                   // Added after the designed items.
+                   {"", "", S, true, false, false},
+                   {"", "&Copy Picture", I, true, false, false},
+                   {"", "Save &Picture As...", I, true, false, false},
                });
     expectMenu(form->WindowSizeMenu, {
                                          {"FS11", "&Size 1", I, true, true, true},

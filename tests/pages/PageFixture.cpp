@@ -30,10 +30,17 @@ namespace {
 
 // Fixture pictures carry their colour in the top-left pixel; noisy ones get
 // detail elsewhere so that they cost a real picture's decoding.
-QByteArray png(const QColor& colour, QSize size, bool noisy, quint32 seed) {
+QByteArray png(const QColor& colour, QSize size, bool noisy, bool checker, quint32 seed) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    if (noisy) {
+    if (checker) {
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = ((x + y) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        image.setPixel(0, 0, colour.rgb());
+    } else if (noisy) {
         // Detail everywhere, as a board photograph has, yet compressible.
         for (int y = 0; y < size.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -51,13 +58,14 @@ QByteArray png(const QColor& colour, QSize size, bool noisy, quint32 seed) {
 
 class BlobStore {
 public:
-    BlobStore(QSize size, bool noisy) : m_size(size), m_noisy(noisy) {}
+    BlobStore(QSize size, bool noisy, bool checker)
+        : m_size(size), m_noisy(noisy), m_checker(checker) {}
     Value picture(const QColor& colour) {
         if (!colour.isValid())
             return {};
         const quint32 key = ++m_next;
         const QByteArray bytes = colour == kDamaged ? QByteArray("\x89PNG\r\n\x1a\n broken")
-                                                    : png(colour, m_size, m_noisy, key);
+                                                    : png(colour, m_size, m_noisy, m_checker, key);
         m_blobs.insert(key, bytes);
         db::BlobRef ref;
         ref.offset = key;
@@ -70,6 +78,7 @@ public:
 private:
     QSize m_size;
     bool m_noisy;
+    bool m_checker;
     quint32 m_next = 0;
     QHash<quint32, QByteArray> m_blobs;
 };
@@ -203,7 +212,7 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
       qualcomm(form->qualcomm) {
     activate();
 
-    BlobStore blobs(recipe.pictureSize, recipe.noisyPictures);
+    BlobStore blobs(recipe.pictureSize, recipe.noisyPictures, recipe.checkerPictures);
     tables.add("dev", brandTable("mem/dev.db", "Pic", recipe.mediatekBrands, blobs));
     tables.add("dvc3", brandTable("mem/dvc3.db", "Logo", recipe.qualcommBrands, blobs));
     tables.add("dev_pin", modelTable("mem/dev_pin.db", recipe.mediatekModels, blobs));

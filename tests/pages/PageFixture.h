@@ -54,6 +54,8 @@ struct CatalogueSpec {
     std::vector<ModelRow> qualcommModels;
     QSize pictureSize{16, 12};
     bool noisyPictures = false; // pictures that cost what real ones cost to decode
+    // One-pixel black and white checks (the colour stays in the top-left pixel).
+    bool checkerPictures = false;
 };
 
 // The catalogue most tests use.
