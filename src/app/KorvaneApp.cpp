@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
+#include "forms/FindController.h"
 #include "forms/HintWindow.h"
 #include "forms/MagnifierWindow.h"
 #include "forms/MainWindow.h"
@@ -159,6 +160,7 @@ void KorvaneApp::runOpening() {
     f.tabDivider->show();
     f.menuButton->show();
     m_ready = true;
+    m_finder->catalogueOpened();
     emit readyChanged();
 }
 
@@ -195,6 +197,7 @@ void KorvaneApp::wireControllers() {
                               f.searchButton},
         [hint = m_hintWindow.get()] { return hint->hint(); });
     m_search->connect();
+    m_finder = new FindController(f, *m_mediatek, *m_qualcomm);
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();
 

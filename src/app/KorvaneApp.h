@@ -34,6 +34,7 @@ class MainWindow;
 class MagnifierWindow;
 class MagnifierController;
 class HintWindow;
+class FindController;
 } // namespace korvane::forms
 
 namespace korvane::app {
@@ -68,6 +69,9 @@ public:
     MainWindow& mainWindow() const { return *m_mainWindow; }
     MagnifierWindow& magnifierWindow() const { return *m_magnifierWindow; }
     HintWindow& hintWindow() const { return *m_hintWindow; }
+    // Ctrl+F and the find box; catalogueOpened() on it after a reopening
+    // makes the next search read the catalogue anew.
+    forms::FindController& finder() const { return *m_finder; }
 
     // The staged opening, run once by openingTimer's tick; public for tests.
     void runOpening();
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<pages::ModelSearch> m_search;
     std::unique_ptr<tools::ModelInfo> m_modelInfo;
     MagnifierController* m_magnifier = nullptr;
+    forms::FindController* m_finder = nullptr; // a child of the main window
     bool m_shouldRun = true;
     bool m_ready = false;
     std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
