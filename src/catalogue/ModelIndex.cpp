@@ -3,8 +3,10 @@
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/Values.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace korvane::catalogue {
@@ -21,7 +23,8 @@ bool dropped(QChar c) {
     case 0x2212: // minus sign
         return true;
     default:
-        return c.isSpace();
+        // White space, and control characters, which separate the keys.
+        return c.isSpace() || c.unicode() < 0x20;
     }
 }
 
@@ -47,22 +50,34 @@ QString findKey(const QString& text) {
 }
 
 ModelIndex::ModelIndex(std::vector<FindableModel> models) : m_models(std::move(models)) {
-    m_keys.reserve(m_models.size());
-    for (const FindableModel& m : m_models)
-        m_keys.push_back(
-            {findKey(m.model), findKey(m.fullName), findKey(m.chipset), findKey(m.aliases)});
+    m_fields.reserve(4 * m_models.size() + 1);
+    for (const FindableModel& m : m_models) {
+        for (const QString* field : {&m.model, &m.fullName, &m.chipset, &m.aliases}) {
+            m_fields.push_back(static_cast<std::uint32_t>(m_text.size()));
+            m_text += findKey(*field).toStdString();
+            m_text += '\x1f';
+        }
+    }
+    m_fields.push_back(static_cast<std::uint32_t>(m_text.size()));
 
     // Ties are listed by page, brand and model, as a reader scans them.
+    std::vector<std::string> sortKeys;
+    sortKeys.reserve(m_models.size());
+    QHash<QString, std::string> brands;
+    for (const FindableModel& m : m_models) {
+        auto brand = brands.find(m.brand);
+        if (brand == brands.end())
+            brand = brands.insert(m.brand, m.brand.toCaseFolded().toStdString());
+        std::string key(1, static_cast<char>('0' + static_cast<int>(m.page)));
+        key += *brand;
+        key += '\0';
+        key += m.model.toCaseFolded().toStdString();
+        sortKeys.push_back(std::move(key));
+    }
     std::vector<std::uint32_t> order(m_models.size());
     std::iota(order.begin(), order.end(), 0U);
-    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const FindableModel& x = m_models[a];
-        const FindableModel& y = m_models[b];
-        if (x.page != y.page)
-            return x.page < y.page;
-        if (const int c = QString::compare(x.brand, y.brand, Qt::CaseInsensitive); c != 0)
-            return c < 0;
-        return QString::compare(x.model, y.model, Qt::CaseInsensitive) < 0;
+    std::stable_sort(order.begin(), order.end(), [&sortKeys](std::uint32_t a, std::uint32_t b) {
+        return sortKeys[a] < sortKeys[b];
     });
     m_rank.resize(m_models.size());
     for (std::uint32_t place = 0; place < order.size(); ++place)
@@ -72,28 +87,37 @@ ModelIndex::ModelIndex(std::vector<FindableModel> models) : m_models(std::move(m
 
 std::vector<FindMatch> ModelIndex::find(const QString& query, std::size_t limit,
                                         std::size_t* total) const {
-    const QString q = findKey(query);
+    const std::string q = findKey(query).toStdString();
     std::vector<std::uint64_t> keys;
-    if (!q.isEmpty()) {
-        const QStringView needle(q);
-        for (std::size_t i = 0; i < m_keys.size(); ++i) {
-            const Keys& k = m_keys[i];
-            MatchKind kind;
-            if (const qsizetype at = QStringView(k.model).indexOf(needle); at >= 0) {
-                kind = at > 0                            ? MatchKind::InModel
-                       : k.model.size() == needle.size() ? MatchKind::ExactModel
-                                                         : MatchKind::ModelPrefix;
-            } else if (QStringView(k.fullName).contains(needle)) {
-                kind = MatchKind::InFullName;
-            } else if (QStringView(k.chipset).contains(needle)) {
-                kind = MatchKind::InChipset;
-            } else if (QStringView(k.aliases).contains(needle)) {
-                kind = MatchKind::InAliases;
-            } else {
-                continue;
-            }
-            keys.push_back(matchKey(kind, k.model.size(), m_rank[i]));
-        }
+    const char* const text = m_text.data();
+    const std::size_t size = m_text.size();
+    std::size_t from = 0;
+    std::size_t entry = 0;
+    while (!q.empty() && from < size) {
+        const void* hit = ::memmem(text + from, size - from, q.data(), q.size());
+        if (!hit)
+            break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+        while (m_fields[4 * (entry + 1)] <= at)
+            ++entry;
+        // The first hit in an entry lies in its best field: the fields come
+        // in the order of the kinds.
+        const std::uint32_t* f = &m_fields[4 * entry];
+        const std::size_t modelLength = f[1] - 1 - f[0];
+        MatchKind kind;
+        if (at < f[1])
+            kind = at > f[0]                 ? MatchKind::InModel
+                   : modelLength == q.size() ? MatchKind::ExactModel
+                                             : MatchKind::ModelPrefix;
+        else if (at < f[2])
+            kind = MatchKind::InFullName;
+        else if (at < f[3])
+            kind = MatchKind::InChipset;
+        else
+            kind = MatchKind::InAliases;
+        keys.push_back(matchKey(kind, static_cast<qsizetype>(modelLength), m_rank[entry]));
+        from = f[4]; // on to the next entry
+        ++entry;
     }
     if (total)
         *total = keys.size();

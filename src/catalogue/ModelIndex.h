@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace korvane::catalogue {
@@ -54,14 +55,12 @@ public:
                                 std::size_t* total = nullptr) const;
 
 private:
-    struct Keys {
-        QString model;
-        QString fullName;
-        QString chipset;
-        QString aliases;
-    };
     std::vector<FindableModel> m_models;
-    std::vector<Keys> m_keys;
+    // The keys of every entry, in UTF-8 one after the other (model, full
+    // name, chipset, aliases, each closed by a separator), searched in one
+    // pass; a byte match in UTF-8 is a character match.
+    std::string m_text;
+    std::vector<std::uint32_t> m_fields; // where each entry's four keys start
     std::vector<std::uint32_t> m_rank;   // alphabetical place of each entry
     std::vector<std::uint32_t> m_byRank; // the entry at each place
 };
