@@ -1,5 +1,6 @@
 #include "app/KorvaneApp.h"
 
+#include "app/InstanceMessenger.h"
 #include "app/PageWiring.h"
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
@@ -67,8 +68,20 @@ KorvaneApp::KorvaneApp(const Options& options)
             m_magnifierWindow->placeBeside(outer);
     });
     wireControllers();
+    if (m_shouldRun && options.find)
+        m_finder->showBestMatch(*options.find); // once the catalogue is open
     if (m_shouldRun && options.show)
         m_mainWindow->show();
+}
+
+void KorvaneApp::onFindRequested(const QString& text) {
+    MainWindow& f = *m_mainWindow;
+    if (f.isMinimized())
+        f.showNormal();
+    f.show();
+    f.raise();
+    f.activateWindow();
+    m_finder->showBestMatch(text);
 }
 
 KorvaneApp::~KorvaneApp() {
@@ -86,11 +99,22 @@ void KorvaneApp::onCreated(const Options& options) {
     const QString name =
         options.instanceName.isEmpty() ? SingleInstanceGuard::programName() : options.instanceName;
     m_instance = std::make_unique<SingleInstanceGuard>(name);
+    const QString socket = InstanceMessenger::socketPath(m_instance->lockFilePath());
     if (m_instance->alreadyRunning()) {
         if (f.trayIcon)
             f.trayIcon->hide();
         m_shouldRun = false;
-        QMessageBox::critical(nullptr, QStringLiteral("Korvane"), kAlreadyRunningMessage);
+        // A --find goes to the running copy; only a plain start (or a copy
+        // that does not answer) is told that one runs.
+        m_handedOver = options.find && InstanceMessenger::sendFind(socket, *options.find);
+        if (!m_handedOver)
+            QMessageBox::critical(nullptr, QStringLiteral("Korvane"), kAlreadyRunningMessage);
+    } else if (!m_instance->lockFilePath().isEmpty()) {
+        m_messenger = new InstanceMessenger(this);
+        m_messenger->listen(socket);
+        connect(m_messenger, &InstanceMessenger::findRequested, this,
+                ui::guarded(m_mainWindow.get(),
+                            [this](const QString& text) { onFindRequested(text); }));
     }
     f.splashPanel->raise();
     for (db::Dataset* table : {static_cast<db::Dataset*>(f.datasets->mediatekBrandTable),

@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace korvane::app {
+class InstanceMessenger;
 class SingleInstanceGuard;
-}
+} // namespace korvane::app
 namespace korvane::catalogue {
 class OpeningAhead;
 }
@@ -56,15 +58,20 @@ public:
         QString instanceName;
         // Show the main window (tests may keep it hidden).
         bool show = true;
+        // --find: the best match is shown once the catalogue is open; a copy
+        // already running is handed the text instead.
+        std::optional<QString> find;
     };
 
     KorvaneApp();
     explicit KorvaneApp(const Options& options);
     ~KorvaneApp() override;
 
-    // False when another copy runs: the message was shown, no window is, and
-    // the caller ends the program.
+    // False when another copy runs: the message was shown (or the --find
+    // text handed to that copy), no window is, and the caller ends the program.
     bool shouldRun() const { return m_shouldRun; }
+    // Another copy runs and took this start's --find text.
+    bool handedOver() const { return m_handedOver; }
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
     MagnifierWindow& magnifierWindow() const { return *m_magnifierWindow; }
@@ -88,6 +95,8 @@ private:
     void onCreated(const Options& options);
     void startOpening();
     void wireControllers();
+    // Shows the best match of a later start's --find text, in front.
+    void onFindRequested(const QString& text);
 
     std::unique_ptr<SingleInstanceGuard> m_instance;
     std::unique_ptr<MainWindow> m_mainWindow;
@@ -102,6 +111,8 @@ private:
     MagnifierController* m_magnifier = nullptr;
     forms::FindController* m_finder = nullptr; // a child of the main window
     bool m_shouldRun = true;
+    bool m_handedOver = false;
+    InstanceMessenger* m_messenger = nullptr;
     bool m_ready = false;
     std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
     bool m_openingQueued = false;
