@@ -27,9 +27,7 @@ int main(int argc, char* argv[]) {
     korvane::app::setUpApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/layout/icon.png")));
     korvane::ui::installErrorBoundary();
-    korvane::app::KorvaneApp::Options options;
-    options.find = line.find;
-    korvane::app::KorvaneApp korvane(options);
+    korvane::app::KorvaneApp korvane(korvane::app::KorvaneApp::Options{}, line.find);
     if (!korvane.shouldRun())
         return 0;
     return QApplication::exec();

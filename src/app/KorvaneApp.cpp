@@ -52,11 +52,11 @@ void setUpApplication() {
 
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
-KorvaneApp::KorvaneApp(const Options& options)
+KorvaneApp::KorvaneApp(const Options& options, const std::optional<QString>& find)
     // The first pictures of the opening are decoded while the window is built.
     : m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
     m_mainWindow = std::make_unique<MainWindow>();
-    onCreated(options);
+    onCreated(options, find);
     // The magnifier places itself beside the main window, so it comes second;
     // the hint window, which carries a page marker, comes last.
     m_magnifierWindow = std::make_unique<MagnifierWindow>(m_mainWindow.get());
@@ -68,8 +68,8 @@ KorvaneApp::KorvaneApp(const Options& options)
             m_magnifierWindow->placeBeside(outer);
     });
     wireControllers();
-    if (m_shouldRun && options.find)
-        m_finder->showBestMatch(*options.find); // once the catalogue is open
+    if (m_shouldRun && find)
+        m_finder->showBestMatch(*find); // once the catalogue is open
     if (m_shouldRun && options.show)
         m_mainWindow->show();
 }
@@ -94,7 +94,7 @@ KorvaneApp::~KorvaneApp() {
     m_blinker.reset();
 }
 
-void KorvaneApp::onCreated(const Options& options) {
+void KorvaneApp::onCreated(const Options& options, const std::optional<QString>& find) {
     MainWindow& f = *m_mainWindow;
     const QString name =
         options.instanceName.isEmpty() ? SingleInstanceGuard::programName() : options.instanceName;
@@ -106,7 +106,7 @@ void KorvaneApp::onCreated(const Options& options) {
         m_shouldRun = false;
         // A --find goes to the running copy; only a plain start (or a copy
         // that does not answer) is told that one runs.
-        m_handedOver = options.find && InstanceMessenger::sendFind(socket, *options.find);
+        m_handedOver = find && InstanceMessenger::sendFind(socket, *find);
         if (!m_handedOver)
             QMessageBox::critical(nullptr, QStringLiteral("Korvane"), kAlreadyRunningMessage);
     } else if (!m_instance->lockFilePath().isEmpty()) {

@@ -58,13 +58,12 @@ public:
         QString instanceName;
         // Show the main window (tests may keep it hidden).
         bool show = true;
-        // --find: the best match is shown once the catalogue is open; a copy
-        // already running is handed the text instead.
-        std::optional<QString> find;
     };
 
     KorvaneApp();
-    explicit KorvaneApp(const Options& options);
+    // `find` (--find): its best match is shown once the catalogue is open; a
+    // copy already running is handed the text instead.
+    explicit KorvaneApp(const Options& options, const std::optional<QString>& find = {});
     ~KorvaneApp() override;
 
     // False when another copy runs: the message was shown (or the --find
@@ -92,7 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onCreated(const Options& options);
+    void onCreated(const Options& options, const std::optional<QString>& find);
     void startOpening();
     void wireControllers();
     // Shows the best match of a later start's --find text, in front.

@@ -31,9 +31,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const app::CommandLine line = app::parseCommandLine(QCoreApplication::arguments().mid(1));
     ui::setErrorReporter([](QWidget*, const QString& message) { say("error " + message); });
-    app::KorvaneApp::Options options;
-    options.find = line.find;
-    app::KorvaneApp korvane(options);
+    app::KorvaneApp korvane(app::KorvaneApp::Options{}, line.find);
     if (!korvane.shouldRun()) {
         say(korvane.handedOver() ? "handed over" : "refused");
         return 0;
