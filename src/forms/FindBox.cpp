@@ -14,7 +14,7 @@ namespace korvane::forms {
 
 namespace {
 
-constexpr int kWidth = 600;
+constexpr int kWidth = 680;
 constexpr int kListRows = 10;
 
 QString pageCaption(catalogue::FindPage page) {
@@ -52,7 +52,7 @@ FindBox::FindBox(QWidget* window) : QFrame(window) {
     m_results->header()->setStretchLastSection(true);
     m_results->header()->setSectionsMovable(false);
     setColours(m_results, Qt::white, Qt::black);
-    const int columns[] = {80, 120, 230};
+    const int columns[] = {80, 110, 230};
     for (int c = 0; c < 3; ++c)
         m_results->setColumnWidth(c, columns[c]);
 
