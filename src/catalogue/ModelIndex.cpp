@@ -49,12 +49,34 @@ QString findKey(const QString& text) {
     return out.toCaseFolded();
 }
 
+namespace {
+
+// Appends findKey(text) in UTF-8; plain ASCII, most of a catalogue, without
+// the detour through a folded copy.
+void appendKey(std::string& out, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out += findKey(text).toStdString();
+            return;
+        }
+    }
+    out.reserve(out.size() + static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        const auto a = static_cast<char>(c.unicode());
+        if (dropped(c))
+            continue;
+        out += (a >= 'A' && a <= 'Z') ? static_cast<char>(a - 'A' + 'a') : a;
+    }
+}
+
+} // namespace
+
 ModelIndex::ModelIndex(std::vector<FindableModel> models) : m_models(std::move(models)) {
     m_fields.reserve(4 * m_models.size() + 1);
     for (const FindableModel& m : m_models) {
         for (const QString* field : {&m.model, &m.fullName, &m.chipset, &m.aliases}) {
             m_fields.push_back(static_cast<std::uint32_t>(m_text.size()));
-            m_text += findKey(*field).toStdString();
+            appendKey(m_text, *field);
             m_text += '\x1f';
         }
     }
