@@ -114,9 +114,15 @@ TEST(ModelIndex, ReadsBothPagesWithoutMovingTheWindowsDatasets) {
     tables.add("dvc3", table("dvc3", brandFields, {{qint64(1), QStringLiteral("LG")}}));
     // Text values; a null pointer stands for a null field.
     const auto row = [](qint64 key, std::initializer_list<const char*> texts) {
-        db::Record r{key};
-        for (const char* t : texts)
-            r.push_back(t ? db::Value(QString::fromUtf8(t)) : db::Value());
+        db::Record r;
+        r.reserve(texts.size() + 1);
+        r.emplace_back(key);
+        for (const char* t : texts) {
+            if (t)
+                r.emplace_back(QString::fromUtf8(t));
+            else
+                r.emplace_back(std::monostate{});
+        }
         return r;
     };
     tables.add("dev_pin", table("dev_pin", modelFields,

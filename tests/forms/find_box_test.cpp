@@ -8,11 +8,13 @@
 #include "forms/FindController.h"
 #include "forms/HintWindow.h"
 #include "forms/MainWindow.h"
+#include "pages/ModelSearch.h"
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
 #include "ui/DbText.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
+#include "ui/PictureBox.h"
 #include "ui/PictureViewer.h"
 #include "ui/RadioButton.h"
 
@@ -34,7 +36,7 @@ enum class Page { Mediatek, Qualcomm };
 
 // One thing a user does by hand on a page.
 struct Step {
-    enum Kind { Tab, Brand, Model, FirstModel, Isp, Tp } kind;
+    enum Kind { Tab, Brand, Model, FirstModel, Isp, Tp, Search } kind;
     QString arg;
 };
 
@@ -44,6 +46,13 @@ public:
         fx.form->mediatekTab->show();
         fx.form->qualcommTab->show();
         find = new forms::FindController(*fx.form, *fx.mediatekPage, *fx.qualcommPage);
+        search = std::make_unique<pages::ModelSearch>(
+            fx.form.get(), *fx.mediatekPage, *fx.qualcommPage,
+            pages::SearchControls{fx.form->searchButtonItem, fx.form->viewerSearchButtonItem,
+                                  fx.form->searchButtonPanel, fx.form->searchButton},
+            [this] { return fx.hintWindow->hint(); },
+            [this](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+        search->connect();
         find->catalogueOpened();
         activate();
     }
@@ -85,6 +94,12 @@ public:
             case Step::Isp:
                 QTest::mouseClick(w.ispRadio, Qt::LeftButton, {},
                                   QPoint(6, w.ispRadio->height() / 2));
+                break;
+            case Step::Search:
+                // The search button of the bottom bar, answered with the text.
+                answer = s.arg;
+                fx.form->viewerSearchButtonItem->trigger();
+                QTest::mouseClick(fx.form->searchButton, Qt::LeftButton);
                 break;
             case Step::Tp:
                 QTest::mouseClick(w.tpRadio, Qt::LeftButton, {},
@@ -152,6 +167,8 @@ public:
 
     PageFixture fx;
     forms::FindController* find = nullptr; // a child of the window
+    std::unique_ptr<pages::ModelSearch> search;
+    QString answer;
 };
 
 struct FindCase {
@@ -261,6 +278,12 @@ const FindCase kFindCases[] = {
      "y6 ii",
      Page::Qualcomm,
      {{S::Tab, {}}, {S::Brand, "HUAWEI"}, {S::Tp, {}}, {S::Model, "Y6 II"}}},
+    {"AfterASearchTheBrandBoxHasItsBrandsBack",
+     {{S::Tab, {}}, {S::Search, "p9"}},
+     Page::Mediatek,
+     "y6",
+     Page::Mediatek,
+     {{S::Tab, {}}, {S::Brand, "HUAWEI"}, {S::Model, "Y6"}}},
     {"AnotherModelOfThePageBefore",
      {{S::Tab, {}}, {S::Brand, "LENOVO"}, {S::Model, "K3"}},
      Page::Mediatek,
@@ -270,7 +293,7 @@ const FindCase kFindCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, FindByKeys, ::testing::ValuesIn(kFindCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindBox, ListsPageBrandModelAndChipsetAndTheKeysChoose) {
     Window w;
