@@ -97,12 +97,16 @@ std::shared_ptr<const catalogue::ModelIndex> FindBox::index() {
 
 void FindBox::place() {
     const QWidget* window = parentWidget();
+    QRect area = window->rect();
+    if (m_anchor && m_anchor->isVisible())
+        area = QRect(m_anchor->mapTo(window, QPoint()), m_anchor->size()).intersected(area);
     const int width = std::min(kWidth, window->width() - 16);
+    const int left = std::clamp(area.center().x() - width / 2, 8, window->width() - 8 - width);
     const int rowHeight = m_results->fontMetrics().height() + 4;
     const int height = 6 + m_query->sizeHint().height() + 4 +
                        m_results->header()->sizeHint().height() + kListRows * rowHeight + 4 + 4 +
                        m_status->fontMetrics().height() + 6;
-    setGeometry((window->width() - width) / 2, 8, width, height);
+    setGeometry(left, 8, width, height);
 }
 
 void FindBox::open(const QString& text) {

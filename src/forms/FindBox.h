@@ -31,6 +31,10 @@ public:
     void forgetIndex();
     std::shared_ptr<const catalogue::ModelIndex> index();
 
+    // The box opens centred over this widget's columns (over the whole
+    // window without one).
+    void setAnchor(QWidget* area) { m_anchor = area; }
+
     // Shows the box over the pages with `text` in its field, all selected.
     void open(const QString& text);
     bool isOpen() const { return isVisible(); }
@@ -57,6 +61,7 @@ private:
     QLineEdit* m_query = nullptr;
     QTreeWidget* m_results = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_anchor = nullptr;
     std::function<std::shared_ptr<const catalogue::ModelIndex>()> m_provide;
     std::shared_ptr<const catalogue::ModelIndex> m_index;
     std::vector<std::size_t> m_listed;

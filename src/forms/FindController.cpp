@@ -30,6 +30,8 @@ FindController::FindController(MainWindow& window, pages::ChipsetPage& mediatek,
     window.viewerMenu->insertAction(window.separatorBeforeTicker, m_findItem);
 
     m_box = new FindBox(&window);
+    // Over the picture, clear of the brand box and the model list.
+    m_box->setAnchor(window.mediatek.pictureArea);
     m_box->setIndexProvider([this] { return buildIndex(); });
     connect(m_findItem, &QAction::triggered, this, ui::guarded(&window, [this] { openBox(); }));
     connect(m_box, &FindBox::chosen, this,

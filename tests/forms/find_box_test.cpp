@@ -133,6 +133,8 @@ public:
         s << "caption " + f.windowTitle();
         s << "tabs " + yes(f.mediatekPageCurrent()) + " " + yes(f.qualcommPageCurrent());
         s << "hint " + fx.hintWindow->hint() + " shown " + yes(fx.hintWindow->isVisible());
+        s << "version panel " + yes(!f.versionPanel->isHidden()) + " maker picture " +
+                 yes(!f.makerPicture->isHidden());
         const QPoint centre = f.mediatek.page->geometry().center();
         s << "in front " +
                  QString(f.mediatek.page->isAncestorOf(f.childAt(centre)) ? "mediatek" : "other");
