@@ -72,6 +72,7 @@ FindBox::FindBox(QWidget* window) : QFrame(window) {
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     m_query->installEventFilter(this);
+    window->installEventFilter(this); // a size preset moves the box along
     hide();
 }
 
@@ -161,6 +162,8 @@ void FindBox::choose(int row) {
 }
 
 bool FindBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
     if (watched != m_query || event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

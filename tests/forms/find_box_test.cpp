@@ -353,6 +353,9 @@ TEST(FindBox, AClickOnAResultShowsIt) {
         EXPECT_EQ(window->childAt(centre), control) << control->metaObject()->className();
     }
     EXPECT_EQ(window->childAt(list->viewport()->mapTo(window, second.center())), list->viewport());
+    // Over the picture, clear of the left column.
+    EXPECT_GE(box->x(), w.fx.form->mediatek.pictureArea->mapTo(window, QPoint()).x());
+    EXPECT_LE(box->geometry().right(), window->width());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(w.fx.form->qualcommPageCurrent());
