@@ -5,7 +5,10 @@
 #include "db/dataset/TableSource.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 
 namespace korvane::catalogue {
 namespace {
@@ -92,6 +95,83 @@ TEST(ModelIndex, KindsAndLimit) {
     EXPECT_EQ(index.find(QStringLiteral("ginkgo"), 1)[0].kind, MatchKind::InAliases);
     EXPECT_TRUE(index.find(QStringLiteral("y6"), 0).empty());
     EXPECT_TRUE(ModelIndex().find(QStringLiteral("y6"), 10).empty());
+}
+
+// The one-pass search against the plain rule, field by field, on random
+// catalogues and queries over a small alphabet (so that most queries match
+// somewhere, often in several fields of one model).
+TEST(ModelIndex, AgreesWithTheRuleFieldByField) {
+    std::mt19937 rng(20261213);
+    const QString alphabet = QStringLiteral("abAB1- é");
+    const auto text = [&](int maxLength) {
+        QString t;
+        for (int n = static_cast<int>(rng() % static_cast<unsigned>(maxLength + 1)); n > 0; --n)
+            t += alphabet[static_cast<qsizetype>(rng() % static_cast<unsigned>(alphabet.size()))];
+        return t;
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<FindableModel> models;
+        for (int i = 0; i < 60; ++i)
+            models.push_back({rng() % 2 ? P::Mediatek : P::Qualcomm, text(3), text(6), text(8),
+                              text(5), text(10), true, false});
+        const ModelIndex index(models);
+        for (int q = 0; q < 40; ++q) {
+            const QString query = text(3);
+            const QString k = findKey(query);
+            struct Expected {
+                MatchKind kind;
+                qsizetype length;
+                std::size_t entry;
+            };
+            std::vector<Expected> expected;
+            for (std::size_t i = 0; i < models.size() && !k.isEmpty(); ++i) {
+                const FindableModel& m = models[i];
+                const QString model = findKey(m.model);
+                std::optional<MatchKind> kind;
+                if (model.startsWith(k))
+                    kind =
+                        model.size() == k.size() ? MatchKind::ExactModel : MatchKind::ModelPrefix;
+                else if (model.contains(k))
+                    kind = MatchKind::InModel;
+                else if (findKey(m.fullName).contains(k))
+                    kind = MatchKind::InFullName;
+                else if (findKey(m.chipset).contains(k))
+                    kind = MatchKind::InChipset;
+                else if (findKey(m.aliases).contains(k))
+                    kind = MatchKind::InAliases;
+                if (kind)
+                    expected.push_back(
+                        {*kind, *kind <= MatchKind::InModel ? model.toUtf8().size() : 0, i});
+            }
+            const auto order = [&](const Expected& a, const Expected& b) {
+                if (a.kind != b.kind)
+                    return a.kind < b.kind;
+                if (a.length != b.length)
+                    return a.length < b.length;
+                const FindableModel& x = models[a.entry];
+                const FindableModel& y = models[b.entry];
+                if (x.page != y.page)
+                    return x.page < y.page;
+                const std::string bx = x.brand.toCaseFolded().toStdString();
+                const std::string by = y.brand.toCaseFolded().toStdString();
+                if (bx != by)
+                    return bx < by;
+                return x.model.toCaseFolded().toStdString() < y.model.toCaseFolded().toStdString();
+            };
+            std::stable_sort(expected.begin(), expected.end(), order);
+            std::size_t total = 0;
+            const auto found = index.find(query, models.size(), &total);
+            ASSERT_EQ(total, expected.size()) << query.toStdString();
+            for (std::size_t j = 0; j < found.size(); ++j) {
+                EXPECT_EQ(found[j].kind, expected[j].kind) << query.toStdString() << " #" << j;
+                // Equal sort keys may come in either order; their texts agree.
+                const FindableModel& a = models[found[j].entry];
+                const FindableModel& b = models[expected[j].entry];
+                EXPECT_EQ(findKey(a.model), findKey(b.model)) << query.toStdString() << " #" << j;
+                EXPECT_EQ(a.page, b.page);
+            }
+        }
+    }
 }
 
 // The catalogue's tables as the window's datasets see them.
