@@ -1,11 +1,13 @@
 #include "app/KorvaneApp.h"
 
+#include "app/InstanceMessenger.h"
 #include "app/PageWiring.h"
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
+#include "forms/FindController.h"
 #include "forms/HintWindow.h"
 #include "forms/MagnifierWindow.h"
 #include "forms/MainWindow.h"
@@ -51,11 +53,11 @@ void setUpApplication() {
 
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
-KorvaneApp::KorvaneApp(const Options& options)
+KorvaneApp::KorvaneApp(const Options& options, const std::optional<QString>& find)
     // The first pictures of the opening are decoded while the window is built.
     : m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
     m_mainWindow = std::make_unique<MainWindow>();
-    onCreated(options);
+    onCreated(options, find);
     // The magnifier places itself beside the main window, so it comes second;
     // the hint window, which carries a page marker, comes last.
     m_magnifierWindow = std::make_unique<MagnifierWindow>(m_mainWindow.get());
@@ -67,8 +69,20 @@ KorvaneApp::KorvaneApp(const Options& options)
             m_magnifierWindow->placeBeside(outer);
     });
     wireControllers();
+    if (m_shouldRun && find)
+        m_finder->showBestMatch(*find); // once the catalogue is open
     if (m_shouldRun && options.show)
         m_mainWindow->show();
+}
+
+void KorvaneApp::onFindRequested(const QString& text) {
+    MainWindow& f = *m_mainWindow;
+    if (f.isMinimized())
+        f.showNormal();
+    f.show();
+    f.raise();
+    f.activateWindow();
+    m_finder->showBestMatch(text);
 }
 
 KorvaneApp::~KorvaneApp() {
@@ -81,16 +95,27 @@ KorvaneApp::~KorvaneApp() {
     m_blinker.reset();
 }
 
-void KorvaneApp::onCreated(const Options& options) {
+void KorvaneApp::onCreated(const Options& options, const std::optional<QString>& find) {
     MainWindow& f = *m_mainWindow;
     const QString name =
         options.instanceName.isEmpty() ? SingleInstanceGuard::programName() : options.instanceName;
     m_instance = std::make_unique<SingleInstanceGuard>(name);
+    const QString socket = InstanceMessenger::socketPath(m_instance->lockFilePath());
     if (m_instance->alreadyRunning()) {
         if (f.trayIcon)
             f.trayIcon->hide();
         m_shouldRun = false;
-        QMessageBox::critical(nullptr, QStringLiteral("Korvane"), kAlreadyRunningMessage);
+        // A --find goes to the running copy; only a plain start (or a copy
+        // that does not answer) is told that one runs.
+        m_handedOver = find && InstanceMessenger::sendFind(socket, *find);
+        if (!m_handedOver)
+            QMessageBox::critical(nullptr, QStringLiteral("Korvane"), kAlreadyRunningMessage);
+    } else if (!m_instance->lockFilePath().isEmpty()) {
+        m_messenger = new InstanceMessenger(this);
+        m_messenger->listen(socket);
+        connect(m_messenger, &InstanceMessenger::findRequested, this,
+                ui::guarded(m_mainWindow.get(),
+                            [this](const QString& text) { onFindRequested(text); }));
     }
     f.splashPanel->raise();
     for (db::Dataset* table : {static_cast<db::Dataset*>(f.datasets->mediatekBrandTable),
@@ -160,6 +185,7 @@ void KorvaneApp::runOpening() {
     f.tabDivider->show();
     f.menuButton->show();
     m_ready = true;
+    m_finder->catalogueOpened();
     emit readyChanged();
 }
 
@@ -196,6 +222,7 @@ void KorvaneApp::wireControllers() {
                               f.searchButton},
         [hint = m_hintWindow.get()] { return hint->hint(); });
     m_search->connect();
+    m_finder = new FindController(f, *m_mediatek, *m_qualcomm);
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();
 

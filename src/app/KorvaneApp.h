@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace korvane::app {
+class InstanceMessenger;
 class SingleInstanceGuard;
-}
+} // namespace korvane::app
 namespace korvane::catalogue {
 class OpeningAhead;
 }
@@ -34,6 +36,7 @@ class MainWindow;
 class MagnifierWindow;
 class MagnifierController;
 class HintWindow;
+class FindController;
 } // namespace korvane::forms
 
 namespace korvane::app {
@@ -58,16 +61,23 @@ public:
     };
 
     KorvaneApp();
-    explicit KorvaneApp(const Options& options);
+    // `find` (--find): its best match is shown once the catalogue is open; a
+    // copy already running is handed the text instead.
+    explicit KorvaneApp(const Options& options, const std::optional<QString>& find = {});
     ~KorvaneApp() override;
 
-    // False when another copy runs: the message was shown, no window is, and
-    // the caller ends the program.
+    // False when another copy runs: the message was shown (or the --find
+    // text handed to that copy), no window is, and the caller ends the program.
     bool shouldRun() const { return m_shouldRun; }
+    // Another copy runs and took this start's --find text.
+    bool handedOver() const { return m_handedOver; }
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
     MagnifierWindow& magnifierWindow() const { return *m_magnifierWindow; }
     HintWindow& hintWindow() const { return *m_hintWindow; }
+    // Ctrl+F and the find box; catalogueOpened() on it after a reopening
+    // makes the next search read the catalogue anew.
+    forms::FindController& finder() const { return *m_finder; }
 
     // The staged opening, run once by openingTimer's tick; public for tests.
     void runOpening();
@@ -81,9 +91,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onCreated(const Options& options);
+    void onCreated(const Options& options, const std::optional<QString>& find);
     void startOpening();
     void wireControllers();
+    // Shows the best match of a later start's --find text, in front.
+    void onFindRequested(const QString& text);
 
     std::unique_ptr<SingleInstanceGuard> m_instance;
     std::unique_ptr<MainWindow> m_mainWindow;
@@ -96,7 +108,10 @@ private:
     std::unique_ptr<pages::ModelSearch> m_search;
     std::unique_ptr<tools::ModelInfo> m_modelInfo;
     MagnifierController* m_magnifier = nullptr;
+    forms::FindController* m_finder = nullptr; // a child of the main window
     bool m_shouldRun = true;
+    bool m_handedOver = false;
+    InstanceMessenger* m_messenger = nullptr;
     bool m_ready = false;
     std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
     bool m_openingQueued = false;

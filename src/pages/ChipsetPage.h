@@ -18,7 +18,8 @@
 
 namespace korvane::catalogue {
 class CatalogueDatasets;
-}
+struct FindableModel;
+} // namespace korvane::catalogue
 
 namespace korvane::pages {
 
@@ -56,6 +57,15 @@ public:
     // `upperText`, of every brand, in TP mode, and treats the first found as
     // clicked.
     void showSearchResults(const QString& upperText, QObject* sender);
+
+    // Shows a found model of this page through its controls, as the user
+    // would: the brand picked in the brand box, the other mode chosen when the
+    // model is listed only there, the model's row clicked. The page's tab is
+    // the caller's. `betweenClicks` runs between two of these clicks, as the
+    // time between a user's clicks lets deferred pictures arrive. False when
+    // no row shows the model.
+    bool showFound(const catalogue::FindableModel& model,
+                   const std::function<void()>& betweenClicks = {});
 
     // Binds the handlers to the controls' events. The controls report errors
     // of user events themselves; a handler run by code hands its error to the

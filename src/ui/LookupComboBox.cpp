@@ -368,6 +368,13 @@ void LookupComboBox::pickRow(qint64 row) {
     m_popup->finish(row);
 }
 
+void LookupComboBox::pickRowClosed(qint64 row) {
+    if (isDroppedDown())
+        m_popup->finish(row); // the pick closes the open list
+    else
+        onPopupFinished(row);
+}
+
 void LookupComboBox::onPopupFinished(qint64 pickedRow) {
     runEvent(this, [&] {
         if (pickedRow >= 0 && pickedRow < m_column.count()) {

@@ -46,6 +46,8 @@ public:
     QWidget* popupWidget() const;
     // Picks row `row` of the open list as the user would: click, then close-up.
     void pickRow(qint64 row);
+    // The same pick without showing the list: click, then close-up.
+    void pickRowClosed(qint64 row);
 
 signals:
     void clicked(); // a brand was chosen: picked, stepped to or typed

@@ -105,6 +105,22 @@ void LookupListBox::scrollToRow(qint64 row) {
         bar->setValue(static_cast<int>(row - visible + 1));
 }
 
+void LookupListBox::clickRow(qint64 row) {
+    if (row < 0 || row >= count())
+        return;
+    setFocus(Qt::MouseFocusReason);
+    scrollToRow(row);
+    const int h = rowHeight();
+    const QPointF at(2, static_cast<double>(row - topRow()) * h + h / 2.0);
+    const QPointF global = viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    mouseReleaseEvent(&release);
+}
+
 void LookupListBox::scrollContents(int dy) {
     viewport()->scroll(0, dy);
 }

@@ -46,6 +46,9 @@ public:
     // Current record of the dataset, the highlighted row; -1 when none.
     qint64 currentRow() const;
     void scrollToRow(qint64 row);
+    // A left click on row `row` as the user gives it: the list takes the
+    // focus, the press chooses the row, the release on it chooses it again.
+    void clickRow(qint64 row);
 
     // Shifts what is drawn by dy pixels without changing rows; the uncovered
     // strip is redrawn, the rest keeps the old drawing until the next full paint.

@@ -86,6 +86,10 @@ void Dataset::setTableProvider(TableProvider* provider) {
     d->provider = provider;
 }
 
+TableProvider* Dataset::tableProvider() const {
+    return d->provider;
+}
+
 void Dataset::scrolled() {
     emit afterScroll(this);
     if (d->handler) {

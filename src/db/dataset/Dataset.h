@@ -52,6 +52,8 @@ public:
     QString databaseName() const;
     // Where tables are found; nullptr (the default) means defaultTableProvider().
     void setTableProvider(TableProvider* provider);
+    // The provider given, or nullptr for the default one.
+    TableProvider* tableProvider() const;
 
     void open();  // throws DbError; no-op when already open
     void close(); // no-op when closed
