@@ -1,11 +1,15 @@
 #include "app/KorvaneApp.h"
 
+#include "app/CatalogueAlias.h"
+#include "app/CatalogueUpdates.h"
 #include "app/PageWiring.h"
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "catalogue/CatalogueWatch.h"
 #include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
+#include "db/dataset/TableSnapshot.h"
 #include "forms/HintWindow.h"
 #include "forms/MagnifierWindow.h"
 #include "forms/MainWindow.h"
@@ -50,10 +54,22 @@ void setUpApplication() {
 
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
+namespace {
+
+std::shared_ptr<db::TableSnapshot> installed(std::shared_ptr<db::TableSnapshot> tables) {
+    db::setDefaultTableProvider(tables.get());
+    return tables;
+}
+
+} // namespace
+
 KorvaneApp::KorvaneApp(const Options& options)
-    // The first pictures of the opening are decoded while the window is built.
-    : m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
+    : m_tables(installed(std::make_shared<db::TableSnapshot>())),
+      // The first pictures of the opening are decoded while the window is built.
+      m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
     m_mainWindow = std::make_unique<MainWindow>();
+    m_watch = std::make_unique<catalogue::CatalogueWatch>(*m_mainWindow->datasets, m_tables,
+                                                          kCatalogueAlias);
     onCreated(options);
     // The magnifier places itself beside the main window, so it comes second;
     // the hint window, which carries a page marker, comes last.
@@ -72,6 +88,7 @@ KorvaneApp::KorvaneApp(const Options& options)
 
 KorvaneApp::~KorvaneApp() {
     // Controllers hold pointers into the windows: they go first.
+    m_updates.reset();
     m_modelInfo.reset();
     m_search.reset();
     m_qualcomm.reset();
@@ -158,6 +175,7 @@ void KorvaneApp::runOpening() {
     f.qualcommTab->show();
     f.tabDivider->show();
     f.menuButton->show();
+    m_watch->start();
     m_ready = true;
     emit readyChanged();
 }
@@ -188,6 +206,12 @@ void KorvaneApp::wireControllers() {
     m_mediatek = std::move(pages.mediatek);
     m_qualcomm = std::move(pages.qualcomm);
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };
+
+    m_updates = std::make_unique<CatalogueUpdates>(
+        *m_watch, f,
+        CatalogueUpdates::Pages{m_mediatek.get(), m_qualcomm.get(), [this] {
+                                    m_loaders->run(catalogue::LoaderId::MediatekPictureTable);
+                                }});
 
     m_search = std::make_unique<pages::ModelSearch>(
         window, *m_mediatek, *m_qualcomm,

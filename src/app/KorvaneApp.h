@@ -12,8 +12,9 @@ namespace korvane::app {
 class SingleInstanceGuard;
 }
 namespace korvane::catalogue {
+class CatalogueWatch;
 class OpeningAhead;
-}
+} // namespace korvane::catalogue
 namespace korvane::tools {
 class Blinker;
 class ModelInfo;
@@ -27,7 +28,8 @@ template <class> class BasicPictureLoaders;
 }
 namespace korvane::db {
 class Dataset;
-}
+class TableSnapshot;
+} // namespace korvane::db
 
 namespace korvane::forms {
 class MainWindow;
@@ -37,6 +39,8 @@ class HintWindow;
 } // namespace korvane::forms
 
 namespace korvane::app {
+
+class CatalogueUpdates;
 
 // The application title and desktop entry. No display name is set: the X11
 // platform would append it to every window's title bar.
@@ -73,6 +77,8 @@ public:
     void runOpening();
     // True once the tabs are revealed.
     bool ready() const { return m_ready; }
+    // Keeps the window on one version of the catalogue's files.
+    catalogue::CatalogueWatch& catalogueWatch() const { return *m_watch; }
 
 signals:
     void readyChanged();
@@ -98,6 +104,10 @@ private:
     MagnifierController* m_magnifier = nullptr;
     bool m_shouldRun = true;
     bool m_ready = false;
+    // The tables as read, shared by the look-ahead below and the datasets.
+    std::shared_ptr<db::TableSnapshot> m_tables;
+    std::unique_ptr<catalogue::CatalogueWatch> m_watch;
+    std::unique_ptr<CatalogueUpdates> m_updates;
     std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
     bool m_openingQueued = false;
     bool m_openingStarted = false;

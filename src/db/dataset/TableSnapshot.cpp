@@ -6,22 +6,24 @@
 
 namespace korvane::db {
 
-QString TableSnapshot::key(const QString& database, const QString& tableName) {
+QString TableSnapshot::key(const QString& folder, const QString& tableName) {
     QString name = tableName.trimmed().toLower();
     if (name.endsWith(QLatin1String(".db")))
         name.chop(3);
-    return database + QLatin1Char('\n') + name;
+    return folder + QLatin1Char('\n') + name;
 }
 
 std::shared_ptr<const TableSource> TableSnapshot::table(const QString& database,
                                                         const QString& tableName) {
-    const QString k = key(database, tableName);
+    // Keyed by the folder the alias names now: a table read before the alias
+    // was set is not served for the folder it names after.
+    const QString folder = FileTableProvider::resolveFolder(database);
+    const QString k = key(folder, tableName);
     for (const Held& held : m_tables) {
         if (held.key == k)
             return held.source;
     }
-    const QString file =
-        FileTableProvider::findTableFile(FileTableProvider::resolveFolder(database), tableName);
+    const QString file = FileTableProvider::findTableFile(folder, tableName);
     auto source = std::make_shared<const ParadoxTableSource>(
         ParadoxTable::open(file, BlobFileOpening::WithTable));
     m_tables.push_back({k, source});

@@ -43,7 +43,7 @@ public:
     void checkBlobPlaces() const;
 
 private:
-    static QString key(const QString& database, const QString& tableName);
+    static QString key(const QString& folder, const QString& tableName);
 
     struct Held {
         QString key;
