@@ -20,6 +20,14 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The same file with the same contents as far as its descriptor tells: the
+// status-change time is left out, since a move over the file's name (which
+// leaves the contents alone) changes it too.
+inline bool sameContents(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs;
+}
+
 // The file a path names now; `exists` false when there is none.
 FileStamp stampOfPath(const QString& path);
 // The file an open descriptor reads, wherever its name went since.

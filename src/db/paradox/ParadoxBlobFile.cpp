@@ -23,7 +23,9 @@ public:
     }
     qint64 size() const override { return m_size; }
     FileStamp openedStamp() const override { return m_opened; }
-    bool unchanged() const override { return stampOfDescriptor(m_file.handle()) == m_opened; }
+    bool unchanged() const override {
+        return sameContents(stampOfDescriptor(m_file.handle()), m_opened);
+    }
     void readAt(qint64 pos, char* into, qint64 len) const override {
         const int fd = m_file.handle();
         while (len > 0) {
