@@ -234,7 +234,9 @@ void CatalogueWatch::reopen(const std::function<void()>& installTables) {
             ds->setAfterScrollHandler(std::move(handler));
         }
     } catch (...) {
+        // The pages are put back over what did open.
         m_reopening = false;
+        emit reopened();
         throw;
     }
     m_reopening = false;
