@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace korvane;
@@ -164,6 +165,10 @@ void restoreDesign(forms::MainWindow& f) {
 }
 
 bool swapMode = false;
+// How many second catalogues were swapped in, and refused for not opening
+// as a set; told at exit, so that a run shows it swapped at all.
+int swapsDone = 0;
+int swapsRefused = 0;
 
 // As the program does when the files change: the new tables must open as a
 // set, or the old ones stay; then every open dataset is reopened on them and
@@ -173,8 +178,10 @@ void swapCatalogue(PackedFolder& next) {
     try {
         catalogue::openAsSet(d, next);
     } catch (const db::DbError&) {
+        ++swapsRefused;
         return;
     }
+    ++swapsDone;
     try {
         program->catalogueWatch().reopen([&next] { db::setDefaultTableProvider(&next); });
     } catch (const db::DbError&) {
@@ -186,6 +193,11 @@ void swapCatalogue(PackedFolder& next) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     swapMode = qgetenv("DATA_FOLDER_SWAP") == "1";
+    if (swapMode)
+        std::atexit([] {
+            std::fprintf(stderr, "data_folder_fuzz: %d catalogues swapped in, %d refused\n",
+                         swapsDone, swapsRefused);
+        });
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The alias file and the single-copy lock go to a folder of our own.
     const QString home = QDir::tempPath() + QStringLiteral("/korvane-data-folder-fuzz-") +
