@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(picture pages startup search loupe storage dataset)
+all=(picture pages startup search loupe storage dataset reopen)
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=("${all[@]}")
 
