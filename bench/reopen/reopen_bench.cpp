@@ -98,7 +98,7 @@ struct Catalogue {
     }
 };
 
-Catalogue& catalogue() {
+Catalogue& builtCatalogue() {
     static Catalogue c(5000);
     return c;
 }
@@ -123,7 +123,7 @@ std::unique_ptr<catalogue::CatalogueDatasets> openDatasets(const QString& folder
 }
 
 void BM_LookBeforeAClick(benchmark::State& state) {
-    const auto tables = readSet(catalogue().data);
+    const auto tables = readSet(builtCatalogue().data);
     for (auto _ : state)
         benchmark::DoNotOptimize(tables->changedOnDisk());
     state.SetLabel("8 files looked at");
@@ -131,9 +131,9 @@ void BM_LookBeforeAClick(benchmark::State& state) {
 BENCHMARK(BM_LookBeforeAClick)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadAndCheckANewVersion(benchmark::State& state) {
-    const auto datasets = openDatasets(catalogue().data);
+    const auto datasets = openDatasets(builtCatalogue().data);
     for (auto _ : state) {
-        const auto tables = readSet(catalogue().data);
+        const auto tables = readSet(builtCatalogue().data);
         tables->checkBlobPlaces();
         catalogue::openAsSet(*datasets, *tables);
     }
@@ -141,12 +141,12 @@ void BM_ReadAndCheckANewVersion(benchmark::State& state) {
 BENCHMARK(BM_ReadAndCheckANewVersion)->Unit(benchmark::kMillisecond);
 
 void BM_ReopenTheDatasets(benchmark::State& state) {
-    const auto datasets = openDatasets(catalogue().data);
+    const auto datasets = openDatasets(builtCatalogue().data);
     catalogue::CatalogueWatch watch(*datasets, std::make_shared<db::TableSnapshot>(),
-                                    catalogue().data);
+                                    builtCatalogue().data);
     for (auto _ : state) {
         state.PauseTiming();
-        const auto tables = readSet(catalogue().data);
+        const auto tables = readSet(builtCatalogue().data);
         state.ResumeTiming();
         watch.reopen([&] {
             for (db::Dataset* ds : datasets->all())
@@ -161,7 +161,7 @@ BENCHMARK(BM_ReopenTheDatasets)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    catalogue();
+    builtCatalogue();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

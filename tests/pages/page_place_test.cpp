@@ -98,8 +98,9 @@ TEST(PagePlace, APageIsPutBackWhereTheNewVersionAllowsAndElseAsAtStart) {
         EXPECT_EQ(row >= 0 ? f.mediatek.modelList->itemText(row) : QString(), c.model);
         EXPECT_EQ(f.mediatek.ispRadio->isChecked(), c.ispAfter);
         EXPECT_EQ(startPictures, c.chooseHuaweiP9 ? 0 : 1);
-        if (c.shown.isValid())
+        if (c.shown.isValid()) {
             EXPECT_EQ(test::shownColour(*f.mediatek.viewer).name(), c.shown.name());
+        }
         EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join(" | ").toStdString();
     }
 }
