@@ -382,7 +382,7 @@ TEST(CatalogueReplacement, EveryWayOfCopyingShowsOneVersionKeepsThePlaceAndGives
                                      .arg(n++),
                                  true});
         ASSERT_TRUE(program.shouldRun());
-        program.catalogueWatch().setTiming({20, 150, 600});
+        program.catalogueWatch().setTiming({20, 150, 1500});
         ASSERT_TRUE(QTest::qWaitFor([&] { return program.ready(); }, 10000));
         Session s{program, errors};
         forms::MainWindow& f = s.f();
