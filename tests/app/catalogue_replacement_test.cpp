@@ -340,6 +340,23 @@ const std::vector<Way>& ways() {
              copyAll(next, data, writeInPlace);
          },
          'B', "record size"},
+        {"a damaged table moved in: the user goes on with the old one",
+         [](const QString& data, const QString& next, Session& s, const auto& act) {
+             QByteArray db = bytesOf(path(next, "dev_pin", "DB"));
+             qToLittleEndian<quint16>(qFromLittleEndian<quint16>(db.constData()) + 7, db.data());
+             copyAll(next, data, writeByRename);
+             writeByRename(path(data, "dev_pin", "DB"), db);
+             act();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !s.errors.isEmpty(); }, 5000));
+             // The old files are still whole: no message, clicks are served.
+             EXPECT_FALSE(s.messageShown());
+             s.clickModel(s.f().mediatek, "Y6");
+             EXPECT_EQ(shown(s.f().mediatek).current, "Y6");
+             EXPECT_EQ(expectOneVersion(s.f().mediatek, true, "on the old one"), 'A');
+             act();
+             copyAll(next, data, writeByRename);
+         },
+         'B', "record size"},
         {"the same catalogue copied again",
          [](const QString& data, const QString&, Session&, const auto& act) {
              QTemporaryDir same;
@@ -409,7 +426,9 @@ TEST(CatalogueReplacement, EveryWayOfCopyingShowsOneVersionKeepsThePlaceAndGives
             expectConsistent(s, "after a model click");
         };
         way.replace(data, b.path(), s, act);
-        // Every moment of the update shows one version.
+        // The file system's notice of the last change, where nothing clicked
+        // since; then every moment of the update shows one version.
+        (void)QTest::qWaitFor([&] { return s.watch().updating(); }, 500);
         QElapsedTimer clock;
         clock.start();
         while ((s.watch().updating() || s.watch().reopening()) && clock.elapsed() < 10000) {
