@@ -68,8 +68,9 @@ KorvaneApp::KorvaneApp(const Options& options)
       // The first pictures of the opening are decoded while the window is built.
       m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
     m_mainWindow = std::make_unique<MainWindow>();
-    m_watch = std::make_unique<catalogue::CatalogueWatch>(*m_mainWindow->datasets, m_tables,
-                                                          kCatalogueAlias);
+    // The watch holds the tables from here on and lets them go for a new version.
+    m_watch = std::make_unique<catalogue::CatalogueWatch>(*m_mainWindow->datasets,
+                                                          std::move(m_tables), kCatalogueAlias);
     onCreated(options);
     // The magnifier places itself beside the main window, so it comes second;
     // the hint window, which carries a page marker, comes last.

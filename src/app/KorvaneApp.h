@@ -104,7 +104,8 @@ private:
     MagnifierController* m_magnifier = nullptr;
     bool m_shouldRun = true;
     bool m_ready = false;
-    // The tables as read, shared by the look-ahead below and the datasets.
+    // The tables as read, shared by the look-ahead below and the datasets;
+    // handed to the watch once the window is built.
     std::shared_ptr<db::TableSnapshot> m_tables;
     std::unique_ptr<catalogue::CatalogueWatch> m_watch;
     std::unique_ptr<CatalogueUpdates> m_updates;

@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 using namespace korvane;
 
@@ -192,6 +194,24 @@ struct Session {
         return label && label->isVisible();
     }
 };
+
+// Descriptors still open on files of `folder` that were replaced by a move:
+// an old version kept alive after the switch.
+int heldReplacedFiles(const QString& folder) {
+    int held = 0;
+    const QString fds = QStringLiteral("/proc/self/fd/");
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
+        char target[4096];
+        const ssize_t n =
+            ::readlink(QFile::encodeName(fds + fd).constData(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const QString link = QFile::decodeName(QByteArray(target, int(n)));
+        if (link.startsWith(folder) && link.endsWith(QLatin1String(" (deleted)")))
+            ++held;
+    }
+    return held;
+}
 
 struct Shown {
     QString brand;
@@ -438,6 +458,8 @@ TEST(CatalogueReplacement, EveryWayOfCopyingShowsOneVersionKeepsThePlaceAndGives
         ASSERT_FALSE(s.watch().updating());
         act();
         EXPECT_FALSE(s.messageShown());
+
+        EXPECT_EQ(heldReplacedFiles(data), 0);
 
         const Shown mediatek = shown(f.mediatek);
         const Shown qualcomm = shown(f.qualcomm);
