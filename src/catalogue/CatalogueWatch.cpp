@@ -134,6 +134,7 @@ void CatalogueWatch::noticeChange() {
 
 void CatalogueWatch::beginUpdate(std::vector<db::FileStamp> stamps) {
     m_updating = true;
+    m_tried = false;
     m_lastStamps = std::move(stamps);
     m_quiet.start();
     m_poll.start();
@@ -155,10 +156,16 @@ void CatalogueWatch::poll() {
     if (now != m_lastStamps) {
         m_lastStamps = std::move(now);
         m_quiet.start();
+        m_tried = false;
         return;
     }
     if (m_quiet.elapsed() < m_timing.quietMs || (m_reported && now == *m_reported))
         return;
+    // Files that did not open are tried again only once they have been
+    // still for long enough to count as they are.
+    if (m_tried && m_quiet.elapsed() < m_timing.giveUpMs)
+        return;
+    m_tried = true;
     auto tables = std::make_shared<db::TableSnapshot>();
     bool blobsMissing = false;
     try {
@@ -171,6 +178,7 @@ void CatalogueWatch::poll() {
         }
         if (tables->changedOnDisk()) {
             m_quiet.start(); // read while it was being written
+            m_tried = false;
             return;
         }
     } catch (const db::DbError& e) {

@@ -107,6 +107,7 @@ private:
     bool m_updating = false;
     bool m_reopening = false;
     bool m_checkQueued = false;
+    bool m_tried = false; // the files as they are now did not open yet
     std::vector<db::FileStamp> m_lastStamps;
     std::optional<std::vector<db::FileStamp>> m_reported; // files already reported as damaged
     QElapsedTimer m_quiet;
