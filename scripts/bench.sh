@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(picture pages startup search find loupe storage dataset zoom)
+all=(picture pages startup search find loupe storage dataset zoom reopen)
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=("${all[@]}")
 

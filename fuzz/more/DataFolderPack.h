@@ -30,7 +30,9 @@ inline QByteArray packDataFolder(const DataFolder& files) {
     return out;
 }
 
-inline DataFolder unpackDataFolder(const std::uint8_t* data, std::size_t size) {
+// `used`, when given, receives how many bytes the folder took.
+inline DataFolder unpackDataFolder(const std::uint8_t* data, std::size_t size,
+                                   std::size_t* used = nullptr) {
     DataFolder files;
     std::size_t at = 0;
     for (QByteArray& file : files) {
@@ -42,6 +44,8 @@ inline DataFolder unpackDataFolder(const std::uint8_t* data, std::size_t size) {
         file = QByteArray(reinterpret_cast<const char*>(data + at), qsizetype(length));
         at += length;
     }
+    if (used)
+        *used = at;
     return files;
 }
 

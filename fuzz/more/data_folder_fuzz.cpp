@@ -5,6 +5,11 @@
 // box as always; anything else (a crash, a hang, a leak, an exception that
 // escapes) is a finding.
 //
+// With DATA_FOLDER_SWAP=1 in the environment, an input is two such folders,
+// one after the other (the second, when absent, is the first again): half-way
+// through the walk, once the Mediatek page is done, the second is swapped in
+// as a catalogue replaced on disk is, and the walk goes on over it.
+//
 // The windows are built once per process (their pictures cost most of a
 // build); each input closes every dataset, puts the datasets and the
 // controls the start-up and the walk touch back to their design state, and
@@ -14,6 +19,7 @@
 #include "DataFolderPack.h"
 #include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "catalogue/CatalogueWatch.h"
 #include "db/dataset/TableSource.h"
 #include "db/paradox/ParadoxTable.h"
 #include "forms/HintWindow.h"
@@ -35,6 +41,7 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace korvane;
@@ -157,9 +164,40 @@ void restoreDesign(forms::MainWindow& f) {
     f.tickerStartPending = true;
 }
 
+bool swapMode = false;
+// How many second catalogues were swapped in, and refused for not opening
+// as a set; told at exit, so that a run shows it swapped at all.
+int swapsDone = 0;
+int swapsRefused = 0;
+
+// As the program does when the files change: the new tables must open as a
+// set, or the old ones stay; then every open dataset is reopened on them and
+// the pages are put back.
+void swapCatalogue(PackedFolder& next) {
+    catalogue::CatalogueDatasets& d = *program->mainWindow().datasets;
+    try {
+        catalogue::openAsSet(d, next);
+    } catch (const db::DbError&) {
+        ++swapsRefused;
+        return;
+    }
+    ++swapsDone;
+    try {
+        program->catalogueWatch().reopen([&next] { db::setDefaultTableProvider(&next); });
+    } catch (const db::DbError&) {
+        // The walk goes on over what did open.
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    swapMode = qgetenv("DATA_FOLDER_SWAP") == "1";
+    if (swapMode)
+        std::atexit([] {
+            std::fprintf(stderr, "data_folder_fuzz: %d catalogues swapped in, %d refused\n",
+                         swapsDone, swapsRefused);
+        });
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The alias file and the single-copy lock go to a folder of our own.
     const QString home = QDir::tempPath() + QStringLiteral("/korvane-data-folder-fuzz-") +
@@ -187,13 +225,24 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     forms::MainWindow& f = program->mainWindow();
-    const fuzz::DataFolder files = fuzz::unpackDataFolder(data, size);
+    std::size_t used = 0;
+    const fuzz::DataFolder files = fuzz::unpackDataFolder(data, size, &used);
     PackedFolder folder(files);
+    const fuzz::DataFolder nextFiles =
+        swapMode && used < size ? fuzz::unpackDataFolder(data + used, size - used) : files;
+    PackedFolder next(nextFiles);
     db::setDefaultTableProvider(&folder);
     restoreDesign(f);
     ui::guard(&f, [&] { program->runOpening(); });
-    if (f.splashPanel->isHidden()) // the start-up reached its end
-        test::CatalogueWalk(f, kLimits).run([](const test::WalkStep&) {});
+    bool swapped = !swapMode;
+    if (f.splashPanel->isHidden()) { // the start-up reached its end
+        test::CatalogueWalk(f, kLimits).run([&](const test::WalkStep& step) {
+            if (swapped || !step.qualcomm)
+                return;
+            swapped = true;
+            swapCatalogue(next);
+        });
+    }
     // Nothing may keep this input's tables once it is done.
     for (db::Dataset* ds : f.datasets->all())
         ds->close();

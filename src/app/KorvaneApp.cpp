@@ -1,12 +1,16 @@
 #include "app/KorvaneApp.h"
 
+#include "app/CatalogueAlias.h"
+#include "app/CatalogueUpdates.h"
 #include "app/InstanceMessenger.h"
 #include "app/PageWiring.h"
 #include "app/SingleInstance.h"
 #include "app/StagedOpening.h"
 #include "catalogue/CatalogueDatasets.h"
+#include "catalogue/CatalogueWatch.h"
 #include "catalogue/OpeningAhead.h"
 #include "catalogue/PictureLoaders.h"
+#include "db/dataset/TableSnapshot.h"
 #include "forms/FindController.h"
 #include "forms/HintWindow.h"
 #include "forms/MagnifierWindow.h"
@@ -53,10 +57,23 @@ void setUpApplication() {
 
 KorvaneApp::KorvaneApp() : KorvaneApp(Options{}) {}
 
+namespace {
+
+std::shared_ptr<db::TableSnapshot> installed(std::shared_ptr<db::TableSnapshot> tables) {
+    db::setDefaultTableProvider(tables.get());
+    return tables;
+}
+
+} // namespace
+
 KorvaneApp::KorvaneApp(const Options& options, const std::optional<QString>& find)
-    // The first pictures of the opening are decoded while the window is built.
-    : m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
+    : m_tables(installed(std::make_shared<db::TableSnapshot>())),
+      // The first pictures of the opening are decoded while the window is built.
+      m_openingAhead(std::make_unique<catalogue::OpeningAhead>()) {
     m_mainWindow = std::make_unique<MainWindow>();
+    // The watch holds the tables from here on and lets them go for a new version.
+    m_watch = std::make_unique<catalogue::CatalogueWatch>(*m_mainWindow->datasets,
+                                                          std::move(m_tables), kCatalogueAlias);
     onCreated(options, find);
     // The magnifier places itself beside the main window, so it comes second;
     // the hint window, which carries a page marker, comes last.
@@ -87,6 +104,7 @@ void KorvaneApp::onFindRequested(const QString& text) {
 
 KorvaneApp::~KorvaneApp() {
     // Controllers hold pointers into the windows: they go first.
+    m_updates.reset();
     m_modelInfo.reset();
     m_search.reset();
     m_qualcomm.reset();
@@ -184,6 +202,7 @@ void KorvaneApp::runOpening() {
     f.qualcommTab->show();
     f.tabDivider->show();
     f.menuButton->show();
+    m_watch->start();
     m_ready = true;
     m_finder->catalogueOpened();
     emit readyChanged();
@@ -216,6 +235,12 @@ void KorvaneApp::wireControllers() {
     m_qualcomm = std::move(pages.qualcomm);
     f.qualcommBrandPicked = [this](QObject* sender) { m_qualcomm->onBrandPicked(sender); };
 
+    m_updates = std::make_unique<CatalogueUpdates>(
+        *m_watch, f,
+        CatalogueUpdates::Pages{m_mediatek.get(), m_qualcomm.get(), [this] {
+                                    m_loaders->run(catalogue::LoaderId::MediatekPictureTable);
+                                }});
+
     m_search = std::make_unique<pages::ModelSearch>(
         window, *m_mediatek, *m_qualcomm,
         pages::SearchControls{f.searchButtonItem, f.viewerSearchButtonItem, f.searchButtonPanel,
@@ -223,6 +248,9 @@ void KorvaneApp::wireControllers() {
         [hint = m_hintWindow.get()] { return hint->hint(); });
     m_search->connect();
     m_finder = new FindController(f, *m_mediatek, *m_qualcomm);
+    // Found models come from the tables on show: a new version is read anew.
+    connect(m_watch.get(), &catalogue::CatalogueWatch::reopened, m_finder,
+            &FindController::catalogueOpened);
     auto* shell = new ShellController(f); // a child of the form
     shell->connect();
 

@@ -14,8 +14,9 @@ class InstanceMessenger;
 class SingleInstanceGuard;
 } // namespace korvane::app
 namespace korvane::catalogue {
+class CatalogueWatch;
 class OpeningAhead;
-}
+} // namespace korvane::catalogue
 namespace korvane::tools {
 class Blinker;
 class ModelInfo;
@@ -29,7 +30,8 @@ template <class> class BasicPictureLoaders;
 }
 namespace korvane::db {
 class Dataset;
-}
+class TableSnapshot;
+} // namespace korvane::db
 
 namespace korvane::forms {
 class MainWindow;
@@ -40,6 +42,8 @@ class FindController;
 } // namespace korvane::forms
 
 namespace korvane::app {
+
+class CatalogueUpdates;
 
 // The application title and desktop entry. No display name is set: the X11
 // platform would append it to every window's title bar.
@@ -83,6 +87,8 @@ public:
     void runOpening();
     // True once the tabs are revealed.
     bool ready() const { return m_ready; }
+    // Keeps the window on one version of the catalogue's files.
+    catalogue::CatalogueWatch& catalogueWatch() const { return *m_watch; }
 
 signals:
     void readyChanged();
@@ -113,6 +119,11 @@ private:
     bool m_handedOver = false;
     InstanceMessenger* m_messenger = nullptr;
     bool m_ready = false;
+    // The tables as read, shared by the look-ahead below and the datasets;
+    // handed to the watch once the window is built.
+    std::shared_ptr<db::TableSnapshot> m_tables;
+    std::unique_ptr<catalogue::CatalogueWatch> m_watch;
+    std::unique_ptr<CatalogueUpdates> m_updates;
     std::unique_ptr<catalogue::OpeningAhead> m_openingAhead;
     bool m_openingQueued = false;
     bool m_openingStarted = false;

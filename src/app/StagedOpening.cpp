@@ -68,6 +68,8 @@ void StagedOpening::open(db::Dataset& dataset) {
     } catch (...) {
         if (!dataset.isActive())
             throw;
+        if (ui::divertedFileChange())
+            return;
         const QString message = ui::currentErrorMessage();
         if (m_reported.contains(message))
             return; // several datasets may stand on the same record

@@ -73,7 +73,11 @@ void DbImage::refresh() {
                     bytes = stream->readAll();
             }
         } catch (...) {
-            bytes = QByteArray(); // a damaged record leaves the logo blank
+            // The catalogue being replaced keeps the logo shown; a damaged
+            // record leaves it blank.
+            if (divertedFileChange())
+                return;
+            bytes = QByteArray();
         }
     }
     m_bytes = bytes;

@@ -39,6 +39,8 @@ template <typename F> bool guard(QWidget* parent, F&& body) noexcept {
         return true;
     } catch (...) {
         try {
+            if (ui::divertedFileChange())
+                return false;
             const QString message = currentErrorMessage();
             if (ui::EventScope::firstShowing(message))
                 reportError(parent, message);

@@ -20,7 +20,34 @@ QStringList& shownInScope() {
     static QStringList shown;
     return shown;
 }
+
+std::function<void()>& fileChangeSlot() {
+    static std::function<void()> handler;
+    return handler;
+}
 } // namespace
+
+void setFileChangeHandler(std::function<void()> handler) {
+    fileChangeSlot() = std::move(handler);
+}
+
+bool divertedFileChange() {
+    if (!fileChangeSlot())
+        return false;
+    try {
+        throw;
+    } catch (const db::FileChangedError&) {
+        const std::function<void()> handler = fileChangeSlot();
+        handler();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool EventScope::running() {
+    return scopeDepth > 0;
+}
 
 EventScope::EventScope() noexcept {
     ++scopeDepth;

@@ -25,9 +25,20 @@ void reportEventError(QWidget* where, const QString& message);
 // message already.
 void reportEventErrorOnce(QWidget* where, const QString& message);
 
+// Work that ended because the catalogue's files changed under it (a
+// db::FileChangedError) goes to this handler instead: it is no error of the
+// user's action and shows no box. Empty: reported as any other error.
+void setFileChangeHandler(std::function<void()> handler);
+// Inside a catch: when the exception being handled is such a change and a
+// handler is installed, tells the handler and returns true.
+bool divertedFileChange();
+
 // Marks the extent of one piece of work; nests.
 class EventScope {
 public:
+    // Some work is running (a handler, a tick, a modal box inside one).
+    static bool running();
+
     EventScope() noexcept;
     ~EventScope();
     EventScope(const EventScope&) = delete;
@@ -46,7 +57,8 @@ template <typename F> void runEvent(QWidget* where, F&& body) noexcept {
         std::forward<F>(body)();
     } catch (...) {
         try {
-            reportEventErrorOnce(where, currentExceptionMessage());
+            if (!divertedFileChange())
+                reportEventErrorOnce(where, currentExceptionMessage());
         } catch (...) {
             // Reporting must never take the program down.
         }

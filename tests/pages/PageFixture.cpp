@@ -212,11 +212,7 @@ PageFixture::PageFixture(const CatalogueSpec& recipe, pages::Reselect reselect)
       qualcomm(form->qualcomm) {
     activate();
 
-    BlobStore blobs(recipe.pictureSize, recipe.noisyPictures, recipe.checkerPictures);
-    tables.add("dev", brandTable("mem/dev.db", "Pic", recipe.mediatekBrands, blobs));
-    tables.add("dvc3", brandTable("mem/dvc3.db", "Logo", recipe.qualcommBrands, blobs));
-    tables.add("dev_pin", modelTable("mem/dev_pin.db", recipe.mediatekModels, blobs));
-    tables.add("dvc3_p", modelTable("mem/dvc3_p.db", recipe.qualcommModels, blobs));
+    replaceCatalogue(recipe);
     for (db::Dataset* ds : datasets->all())
         ds->setTableProvider(&tables);
     form->setHintWindow(hintWindow.get());
@@ -258,6 +254,14 @@ PageFixture::~PageFixture() {
     loaders.reset();
     hintWindow.reset();
     form.reset();
+}
+
+void PageFixture::replaceCatalogue(const CatalogueSpec& recipe) {
+    BlobStore blobs(recipe.pictureSize, recipe.noisyPictures, recipe.checkerPictures);
+    tables.add("dev", brandTable("mem/dev.db", "Pic", recipe.mediatekBrands, blobs));
+    tables.add("dvc3", brandTable("mem/dvc3.db", "Logo", recipe.qualcommBrands, blobs));
+    tables.add("dev_pin", modelTable("mem/dev_pin.db", recipe.mediatekModels, blobs));
+    tables.add("dvc3_p", modelTable("mem/dvc3_p.db", recipe.qualcommModels, blobs));
 }
 
 void PageFixture::openCatalogue() {

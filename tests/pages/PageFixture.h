@@ -83,6 +83,8 @@ public:
     void chooseQualcommBrand(const QString& brand);
     void clickModel(ui::LookupListBox* list, const QString& model);
     void clickModelRow(ui::LookupListBox* list, qint64 row);
+    // Serves `recipe`'s tables from now on; open datasets keep theirs.
+    void replaceCatalogue(const CatalogueSpec& recipe);
     // Lets the deferred ISP timers tick.
     void settle();
     // Errors shown from now on are recorded in this fixture's `errors` (the

@@ -342,6 +342,10 @@ void Dataset::setAfterScrollHandler(AfterScrollHandler handler) {
     d->handler = std::move(handler);
 }
 
+const Dataset::AfterScrollHandler& Dataset::afterScrollHandler() const {
+    return d->handler;
+}
+
 // Table
 
 void Table::setTableName(const QString& name) {

@@ -107,6 +107,7 @@ public:
     // event), run after the afterScroll signal. It may throw.
     using AfterScrollHandler = std::function<void(Dataset*)>;
     void setAfterScrollHandler(AfterScrollHandler handler);
+    const AfterScrollHandler& afterScrollHandler() const;
 
 signals:
     // Observers (controls, data sources) must not throw from these.

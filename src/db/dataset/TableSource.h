@@ -86,6 +86,8 @@ public:
     QByteArray readBlob(const BlobRef& ref) const override;
     QByteArray readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const override;
 
+    const ParadoxTable& paradoxTable() const { return *m_table; }
+
 private:
     std::unique_ptr<ParadoxTable> m_table;
     std::vector<Record> m_records;

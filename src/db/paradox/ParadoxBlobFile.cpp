@@ -17,10 +17,15 @@ public:
     bool open() {
         if (!m_file.open(QIODevice::ReadOnly))
             return false;
-        m_size = m_file.size();
+        m_opened = stampOfDescriptor(m_file.handle());
+        m_size = m_opened.exists ? m_opened.size : m_file.size();
         return true;
     }
     qint64 size() const override { return m_size; }
+    FileStamp openedStamp() const override { return m_opened; }
+    bool unchanged() const override {
+        return sameContents(stampOfDescriptor(m_file.handle()), m_opened);
+    }
     void readAt(qint64 pos, char* into, qint64 len) const override {
         const int fd = m_file.handle();
         while (len > 0) {
@@ -36,6 +41,7 @@ public:
 private:
     QFile m_file;
     qint64 m_size = 0;
+    FileStamp m_opened;
 };
 
 class MemorySource : public BlobSource {
@@ -61,6 +67,12 @@ void checkHeaderBlock(const BlobSource& mb, const QString& name) {
 
 } // namespace
 
+void requireUnchanged(const BlobSource& mb, const QString& name) {
+    if (!mb.unchanged())
+        throw FileChangedError(
+            QStringLiteral("%1: the BLOB file changed on disk after its table was read").arg(name));
+}
+
 std::unique_ptr<BlobSource> openBlobFile(const QString& path) {
     auto file = std::make_unique<FileSource>(path);
     if (!file->open())
@@ -76,6 +88,7 @@ std::unique_ptr<BlobSource> blobBytes(const QString& name, QByteArray bytes) {
 }
 
 StoredSpan locateStoredBlob(const BlobSource& mb, const QString& mbName, const BlobRef& ref) {
+    requireUnchanged(mb, mbName);
     const qint64 block = ref.offset & 0xFFFFFF00u;
     const int index = static_cast<int>(ref.offset & 0xFF);
     if (block % kMbBlockSize != 0)
@@ -148,11 +161,13 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
     const StoredSpan span = locateStoredBlob(mb, mbName, ref);
     QByteArray out(span.length, Qt::Uninitialized);
     mb.readAt(span.start, out.data(), span.length);
+    // A write during the read may have torn what was read.
+    requireUnchanged(mb, mbName);
     return out;
 }
 
-bool storedBytesEqual(const BlobSource& mb, const StoredSpan& span, qint64 skip,
-                      const QByteArray& expected, QByteArray& head) {
+bool storedBytesEqual(const BlobSource& mb, const QString& mbName, const StoredSpan& span,
+                      qint64 skip, const QByteArray& expected, QByteArray& head) {
     if (skip < 0 || skip + expected.size() != span.length)
         return false;
     head.resize(skip);
@@ -167,6 +182,7 @@ bool storedBytesEqual(const BlobSource& mb, const StoredSpan& span, qint64 skip,
             return false;
         at += n;
     }
+    requireUnchanged(mb, mbName);
     return true;
 }
 

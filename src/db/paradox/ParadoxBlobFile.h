@@ -2,6 +2,7 @@
 // Piecewise access to a .MB file: BLOBs are located and checked one at a time,
 // so memory never grows with the BLOB file's size.
 
+#include "db/paradox/FileStamp.h"
 #include "db/paradox/ParadoxTypes.h"
 
 #include <QFile>
@@ -15,7 +16,16 @@ public:
     virtual qint64 size() const = 0;
     // Reads exactly `len` bytes at `pos` (both already checked against size()).
     virtual void readAt(qint64 pos, char* into, qint64 len) const = 0;
+    // The file as it was when opened; none for bytes in memory.
+    virtual FileStamp openedStamp() const { return {}; }
+    // Whether it still holds what it held then. A copy over the file in
+    // place rewrites the same inode under the open descriptor; a rename
+    // over its name does not touch it.
+    virtual bool unchanged() const { return true; }
 };
+
+// Throws FileChangedError naming `name` unless `mb` is unchanged.
+void requireUnchanged(const BlobSource& mb, const QString& name);
 
 // A BLOB file opened for reading; throws DbError when absent or unreadable.
 std::unique_ptr<BlobSource> openBlobFile(const QString& path);
@@ -35,8 +45,8 @@ QByteArray readStoredBlob(const BlobSource& mb, const QString& mbName, const Blo
 
 // Whether `span` holds `skip` bytes, which go to `head`, followed by exactly
 // `expected`. Compares piece by piece, so nothing of the BLOB's size is
-// allocated.
-bool storedBytesEqual(const BlobSource& mb, const StoredSpan& span, qint64 skip,
-                      const QByteArray& expected, QByteArray& head);
+// allocated. Throws FileChangedError when the file changed meanwhile.
+bool storedBytesEqual(const BlobSource& mb, const QString& mbName, const StoredSpan& span,
+                      qint64 skip, const QByteArray& expected, QByteArray& head);
 
 } // namespace korvane::db::detail

@@ -148,7 +148,7 @@ public:
         const bool plain = skip == 0 && !(graphic && hasGraphicPrefix(earlier));
         const bool prefixed = graphic && skip == kGraphicPrefix;
         QByteArray head;
-        if ((plain || prefixed) && storedBytesEqual(mb, span, skip, earlier, head) &&
+        if ((plain || prefixed) && storedBytesEqual(mb, m_mbName, span, skip, earlier, head) &&
             (plain || isGraphicPrefix(head.constData(), earlier.size())))
             return earlier;
         return readBlob(ref);
@@ -157,6 +157,50 @@ public:
     QString decodeText(const QByteArray& bytes) const override {
         return m_t.codePage->decode(bytes.constData(), bytes.size());
     }
+
+    TableFiles files() const override {
+        if (fromBytes)
+            return {};
+        TableFiles f{m_path, dbStamp, m_mbName, {}};
+        if (m_mb)
+            f.blobStamp = m_mb->openedStamp();
+        else if (m_mbError)
+            f.blobStamp = m_mbErrorStamp;
+        else if (f.blobFile.isEmpty())
+            f.blobFile = expectedBlobFile();
+        return f;
+    }
+
+    bool blobFileUnchanged() const override { return !m_mb || m_mb->unchanged(); }
+
+    void checkBlobPlaces() const override {
+        Value value;
+        for (qint64 r = 0; r < m_t.info.recordCount; ++r) {
+            const char* rec = recordData(r);
+            for (const Slot& slot : m_slots) {
+                if (slot.kind != Kind::Blob)
+                    continue;
+                decodeBlobRef(slot, rec + slot.offset, value);
+                const auto* ref = std::get_if<BlobRef>(&value);
+                if (ref && ref->offset != 0)
+                    locateStoredBlob(blobSource(), m_mbName, *ref);
+            }
+        }
+    }
+
+    // Opens the BLOB file now; what goes wrong is kept for the first read.
+    void openBlobFileNow() {
+        try {
+            blobSource();
+        } catch (const DbError& e) {
+            m_mbError = e.message();
+            if (m_mbName.isEmpty())
+                m_mbName = expectedBlobFile();
+            m_mbErrorStamp = stampOfPath(m_mbName);
+        }
+    }
+
+    FileStamp dbStamp;
 
 private:
     const char* recordData(qint64 index) const {
@@ -260,9 +304,16 @@ private:
             assignBytes(ref.inlineLeader, p, inlineBytes);
     }
 
+    QString expectedBlobFile() const {
+        const QFileInfo db(m_path);
+        return db.absolutePath() + QLatin1Char('/') + db.completeBaseName() + QStringLiteral(".MB");
+    }
+
     const BlobSource& blobSource() const {
         if (m_mb)
             return *m_mb;
+        if (m_mbError)
+            throw DbError(*m_mbError);
         if (fromBytes) {
             if (!mbBytes)
                 fail(m_path, QStringLiteral("BLOB file is missing"));
@@ -287,11 +338,13 @@ private:
     mutable size_t m_lastBlock = 0;
     mutable std::unique_ptr<BlobSource> m_mb;
     mutable QString m_mbName;
+    std::optional<QString> m_mbError; // the BLOB file could not be opened with the table
+    FileStamp m_mbErrorStamp;
 };
 
 } // namespace
 
-std::unique_ptr<ParadoxTable> ParadoxTable::open(const QString& dbPath) {
+std::unique_ptr<ParadoxTable> ParadoxTable::open(const QString& dbPath, BlobFileOpening blob) {
     const QFileInfo fi(dbPath);
     QString path = findCaseInsensitive(fi.absolutePath(), fi.fileName());
     if (path.isEmpty())
@@ -299,11 +352,17 @@ std::unique_ptr<ParadoxTable> ParadoxTable::open(const QString& dbPath) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, QStringLiteral("cannot open: %1").arg(file.errorString()));
+    // Taken before the read: a change during it shows as a later difference.
+    const FileStamp stamp = stampOfDescriptor(file.handle());
     QByteArray db = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(path, QStringLiteral("read error: %1").arg(file.errorString()));
     ParsedTable parsed = parseTable(db, path);
-    return std::make_unique<Table>(path, std::move(db), std::move(parsed));
+    auto table = std::make_unique<Table>(path, std::move(db), std::move(parsed));
+    table->dbStamp = stamp;
+    if (blob == BlobFileOpening::WithTable)
+        table->openBlobFileNow();
+    return table;
 }
 
 std::unique_ptr<ParadoxTable> ParadoxTable::openFromBytes(const QString& name, const QByteArray& db,

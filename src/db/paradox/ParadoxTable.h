@@ -3,6 +3,7 @@
 // Every offset, count and length taken from a file is checked against the real
 // file size before use; damaged input raises DbError, never crashes or hangs.
 
+#include "db/paradox/FileStamp.h"
 #include "db/paradox/ParadoxTypes.h"
 
 #include <QString>
@@ -24,15 +25,29 @@ struct TableInfo {
     QString sortOrder;      // sort order name when stored, else empty
 };
 
+// The files a table was read from, as they were then.
+struct TableFiles {
+    QString table;        // the .DB file
+    FileStamp tableStamp; // as its bytes were read
+    QString blobFile;     // the .MB file, or the name it would have when missing
+    FileStamp blobStamp;  // as it was opened (or looked for)
+};
+
+// When a table opens its BLOB file: on the first BLOB read, or together with
+// the table, so that the two are read as they were at the same moment.
+enum class BlobFileOpening { OnFirstRead, WithTable };
+
 // A table object serves one thread at a time (it caches its BLOB file and
 // the last block looked up).
 class ParadoxTable {
 public:
     // Opens `dbPath` (found without regard to letter case when the exact name
     // is missing) and reads the .DB into memory. The BLOB file is the same
-    // path with the extension .MB (any letter case); it is opened on the first
-    // BLOB read and read piecewise, never whole.
-    static std::unique_ptr<ParadoxTable> open(const QString& dbPath);
+    // path with the extension .MB (any letter case); it is opened when `blob`
+    // says and read piecewise, never whole. Opened with the table, a missing
+    // or damaged BLOB file is still reported by the first BLOB read only.
+    static std::unique_ptr<ParadoxTable> open(const QString& dbPath,
+                                              BlobFileOpening blob = BlobFileOpening::OnFirstRead);
     // The same over bytes in memory (tests, fuzzing). `name` stands for the
     // file in error messages; without `mb` a BLOB read fails as a missing file.
     static std::unique_ptr<ParadoxTable> openFromBytes(const QString& name, const QByteArray& db,
@@ -60,6 +75,16 @@ public:
     virtual QByteArray readBlobSharing(const BlobRef& ref, const QByteArray& earlier) const = 0;
     // Text in the table's code page (memo contents) as Unicode.
     virtual QString decodeText(const QByteArray& bytes) const = 0;
+
+    // Where the table was read from (empty names for a table in memory).
+    virtual TableFiles files() const = 0;
+    // Whether the BLOB file held open still holds what it held when opened;
+    // true while none is open. BLOB reads throw FileChangedError once not.
+    virtual bool blobFileUnchanged() const = 0;
+    // Finds every record's BLOBs in the BLOB file as a read of them would,
+    // without reading their bytes. Throws the DbError of the first that
+    // cannot be found.
+    virtual void checkBlobPlaces() const = 0;
 };
 
 } // namespace korvane::db

@@ -25,6 +25,14 @@ private:
     QString m_message;
 };
 
+// A file was changed on disk after it was opened, so what it holds now no
+// longer belongs with what was read of it before (a table's rows and its BLOB
+// file). Not a fault of the catalogue: it is being replaced.
+class FileChangedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Field type codes as stored in the table header.
 enum class FieldType : std::uint8_t {
     Alpha = 0x01,
