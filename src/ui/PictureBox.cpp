@@ -68,7 +68,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QImage layoutPicture(const QString& name) {
-    return QImage(QStringLiteral(":/layout/%1.png").arg(name));
+    // The set is stored uncompressed; only the icon, which has transparent
+    // parts, is a PNG (resources/KorvaneResources.h).
+    const bool transparent = name == QLatin1String("icon");
+    return QImage(QStringLiteral(":/layout/%1.%2")
+                      .arg(name, transparent ? QLatin1String("png") : QLatin1String("ppm")));
 }
 
 } // namespace korvane::ui
