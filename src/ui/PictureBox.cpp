@@ -1,5 +1,6 @@
 #include "ui/PictureBox.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -73,6 +74,10 @@ QImage layoutPicture(const QString& name) {
     const bool transparent = name == QLatin1String("icon");
     return QImage(QStringLiteral(":/layout/%1.%2")
                       .arg(name, transparent ? QLatin1String("png") : QLatin1String("ppm")));
+}
+
+bool PictureBox::hasClickHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
 }
 
 } // namespace korvane::ui

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -202,6 +203,10 @@ void PictureViewer::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_menu->popup(event->globalPos());
     event->accept();
+}
+
+bool PictureViewer::hasClickHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureViewer::clicked));
 }
 
 } // namespace korvane::ui

@@ -4,6 +4,7 @@
 // closed. Run under Xvfb with openbox; the tests that need a window manager
 // skip without one.
 
+#include "ClickableControls.h"
 #include "Modal.h"
 #include "XServer.h"
 #include "app/KorvaneApp.h"
@@ -12,12 +13,16 @@
 #include "forms/MainWindow.h"
 #include "tools/ScreenCapture.h"
 #include "ui/ErrorBoundary.h"
+#include "ui/LookupComboBox.h"
+#include "ui/LookupListBox.h"
 #include "ui/PictureViewer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -235,6 +240,70 @@ TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
     }
     EXPECT_EQ(differing, 0) << "of " << where.width() * where.height()
                             << " pixels where the menu was";
+}
+
+// Every control the user can click is what the screen has under its centre,
+// in the states where a control comes and goes: the search button ticked,
+// a model with alternative names, the version history, every size preset.
+TEST_F(RealWindowXvfb, EveryShownControlIsWhatTheScreenHasUnderItsCentre) {
+    forms::MainWindow& f = program->mainWindow();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const auto reachable = [&](const char* state) {
+        QTest::qWait(50);
+        const QStringList covered = test::coveredControls(
+            &f, [](const QPoint& global) { return QApplication::widgetAt(global); });
+        EXPECT_TRUE(covered.isEmpty()) << state << ":\n" << qPrintable(covered.join(u'\n'));
+    };
+    const auto pickBrand = [&](ui::LookupComboBox* box, const QString& brand) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        auto* view = qobject_cast<QListView*>(box->popupWidget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex i = view->model()->index(r, 0);
+            if (i.data().toString() != brand)
+                continue;
+            view->scrollTo(i);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+            QTest::qWait(100);
+            return;
+        }
+        FAIL() << qPrintable(brand);
+    };
+    // Clicks the model rows until the page's alias button shows.
+    const auto pickAliasModel = [&](ui::ChipsetPageWidgets& page) {
+        for (int r = 0; r < page.modelList->count() && !page.aliasPanel->isVisible(); ++r) {
+            const int h = page.modelList->rowHeight();
+            QTest::mouseClick(page.modelList->viewport(), Qt::LeftButton, {},
+                              QPoint(20, r * h + h / 2));
+            QTest::qWait(100);
+        }
+        ASSERT_TRUE(page.aliasPanel->isVisible()) << "no model with an alias line";
+    };
+
+    reachable("at start, version history shown");
+    QTest::mouseClick(f.mediatekTab, Qt::LeftButton);
+    f.searchButtonItem->trigger();
+    ASSERT_TRUE(f.searchButtonPanel->isVisible());
+    reachable("Mediatek page, search button ticked");
+    QTest::mouseClick(f.qualcommTab, Qt::LeftButton);
+    reachable("Qualcomm page, search button ticked");
+    pickBrand(f.qualcomm.brandBox, QStringLiteral("ASUS"));
+    pickAliasModel(f.qualcomm);
+    reachable("Qualcomm page, model with an alias line");
+    QTest::mouseClick(f.mediatekTab, Qt::LeftButton);
+    pickBrand(f.mediatek.brandBox, QStringLiteral("HUAWEI"));
+    pickAliasModel(f.mediatek);
+    reachable("Mediatek page, model with an alias line");
+    for (QAction* preset : {f.size2Item, f.size3Item, f.defaultSizeItem, f.size1Item}) {
+        preset->trigger();
+        QTest::qWait(300);
+        reachable(qPrintable(preset->text()));
+        QTest::mouseClick(f.qualcommTab, Qt::LeftButton);
+        reachable(qPrintable(preset->text() + QStringLiteral(", Qualcomm page")));
+        QTest::mouseClick(f.mediatekTab, Qt::LeftButton);
+    }
 }
 
 } // namespace
