@@ -2,7 +2,7 @@
 // A control that Qt calls visible can still lie under another one and never
 // receive a click. These helpers list the controls of a window that a user
 // can click, found in the window itself (no hand-kept list), and report each
-// one that is not what the window finds under its own centre.
+// one that is not what the window finds under its own centre and quarters.
 
 #include "ui/ClickPanel.h"
 #include "ui/DbImage.h"
@@ -80,17 +80,27 @@ inline QString describe(const QWidget* w) {
     return name;
 }
 
-// Each shown clickable control of `window` that is not (or does not hold)
-// the widget `widgetAt` finds under its centre, given in global coordinates,
-// as "control: covered by what lies there"; empty when all are reachable.
+// Each shown clickable control of `window` that is not (or does not hold) the
+// widget `widgetAt` finds under its centre, or under the middle of one of its
+// quarters (a control half under another is no better), given in global
+// coordinates, as "control: covered by what lies there"; empty when all are
+// reachable.
 inline QStringList coveredControls(const QWidget* window,
                                    const std::function<QWidget*(const QPoint&)>& widgetAt) {
     QStringList covered;
     for (const QWidget* w : shownClickableControls(window)) {
-        const QWidget* there = widgetAt(w->mapToGlobal(w->rect().center()));
-        if (there && (there == w || w->isAncestorOf(there)))
-            continue;
-        covered << describe(w) + QStringLiteral(": covered by ") + describe(there);
+        const QRect r = w->rect();
+        const QPoint centre = r.center();
+        const QPoint quarter(r.width() / 4, r.height() / 4);
+        for (const QPoint& p : {centre, centre - quarter, centre + quarter,
+                                centre + QPoint(quarter.x(), -quarter.y()),
+                                centre + QPoint(-quarter.x(), quarter.y())}) {
+            const QWidget* there = widgetAt(w->mapToGlobal(p));
+            if (there && (there == w || w->isAncestorOf(there)))
+                continue;
+            covered << describe(w) + QStringLiteral(": covered by ") + describe(there);
+            break;
+        }
     }
     return covered;
 }
