@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../build/release"
 rm -f korvane_*.deb
-cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
-lintian --fail-on error,warning --no-tag-display-limit korvane_*.deb
+cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+lintian --fail-on error,warning --tag-display-limit 0 korvane_*.deb
 echo "lintian: korvane_*.deb has no error and no warning"
