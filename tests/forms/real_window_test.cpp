@@ -382,6 +382,8 @@ TEST_F(RealWindowXvfb, ScreenShowsWhatTheWindowAndEachControlDraw) {
             for (QImage* image : {&screen, &own})
                 QPainter(image).fillRect(r, Qt::black);
         }
+        if (qEnvironmentVariableIsSet("KORVANE_KEEP_SHOTS"))
+            screen.save(QStringLiteral("%1/%2-screen.png").arg(shots, state));
         const double share = differingShare(screen, own);
         if (share > 0.001) {
             const QString path = QStringLiteral("%1/%2-screen.png").arg(shots, state);
