@@ -144,7 +144,7 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
 
     MainWindow& f = program.f;
     forms::HintWindow& hintWindow = program.korvane.hintWindow();
-    forms::MagnifierWindow& loupe = program.korvane.magnifierWindow();
+    forms::MagnifierWindow& magnifier = program.korvane.magnifierWindow();
     qint64 shownPicture = 0;
     const auto notePicture = [&shownPicture](const ui::PictureViewer* v) {
         shownPicture = pictureKey(v);
@@ -298,19 +298,19 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
          [&](Program&) { both("Magnifier1", "Magnifier2", true); }},
         {"mtpic (opens the magnifier)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) {
-             EXPECT_TRUE(loupe.isVisible());
-             EXPECT_TRUE(loupe.captureTimer->isActive());
-             EXPECT_TRUE(loupe.snapshotTimer->isActive());
+             EXPECT_TRUE(magnifier.isVisible());
+             EXPECT_TRUE(magnifier.captureTimer->isActive());
+             EXPECT_TRUE(magnifier.snapshotTimer->isActive());
          }},
         {"mtpic (closes it)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) {
-             EXPECT_FALSE(loupe.isVisible());
-             EXPECT_FALSE(loupe.captureTimer->isActive());
+             EXPECT_FALSE(magnifier.isVisible());
+             EXPECT_FALSE(magnifier.captureTimer->isActive());
          }},
         {"Magnifier2 off", [&](Program& p) { p.item("Magnifier2")->trigger(); },
          [&](Program&) { both("Magnifier1", "Magnifier2", false); }},
         {"mtpic (nothing while unticked)", [&](Program& p) { p.click(f.mediatek.viewer); },
-         [&](Program&) { EXPECT_FALSE(loupe.isVisible()); }},
+         [&](Program&) { EXPECT_FALSE(magnifier.isVisible()); }},
 
         {"Image19 (alias of a model that has one)",
          [&](Program& p) {
@@ -428,8 +428,8 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
              p.click(f.qualcomm.viewer);
          },
          [&](Program&) {
-             EXPECT_TRUE(loupe.isVisible());
-             loupe.close();
+             EXPECT_TRUE(magnifier.isVisible());
+             magnifier.close();
          }},
         {"DBImage2 (brand logo flips the strips)", [&](Program& p) { p.click(f.qualcomm.logo); },
          [&](Program& p) {

@@ -187,11 +187,11 @@ TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
     f.magnifierItem->trigger();
     QTest::mouseClick(f.qualcomm.viewer->isVisible() ? f.qualcomm.viewer : f.mediatek.viewer,
                       Qt::LeftButton);
-    forms::MagnifierWindow& loupe = program->magnifierWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    forms::MagnifierWindow& magnifier = program->magnifierWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&magnifier));
     QTest::qWait(200);
-    EXPECT_EQ(onScreen(loupe), QPoint(frame.left() + frame.width() + 20, frame.top()));
-    loupe.close();
+    EXPECT_EQ(onScreen(magnifier), QPoint(frame.left() + frame.width() + 20, frame.top()));
+    magnifier.close();
 }
 
 TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
