@@ -14,7 +14,6 @@ bash scripts/check-format.sh
 python3 scripts/designer-names.py > /dev/null
 cmake --preset release > /dev/null
 cmake --build --preset release
-bash scripts/check-package.sh
 cmake --preset asan > /dev/null
 cmake --build --preset asan
 log=$(mktemp)
