@@ -150,13 +150,10 @@ private:
             add(name, recno, model,
                 QStringLiteral("Fullname \"%1\" does not begin with the brand name").arg(fullname));
 
-        const bool jpegToo = name == QLatin1String("dvc3_p");
-        const PictureCodes& isp =
-            jpegToo ? PictureCodes::formatCodesWithJpeg() : PictureCodes::formatCodes();
         checkPicture(table, name, recno, model, record, QStringLiteral("Pic"),
                      QStringLiteral("Type"), PictureCodes::typeCodes());
         checkPicture(table, name, recno, model, record, QStringLiteral("ISP"),
-                     QStringLiteral("Format"), isp);
+                     QStringLiteral("Format"), PictureCodes::ispCodesOfModels(name));
     }
 
     void checkPicture(const db::ParadoxTable& table, const QString& name, qint64 recno,

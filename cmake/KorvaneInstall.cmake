@@ -36,8 +36,10 @@ install(CODE "
 
 # --- desktop integration --------------------------------------------------------
 install(TARGETS korvane-catalogue RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
-install(FILES ${_pkg_dir}/korvane-catalogue.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-    COMPONENT desktop)
+install(FILES ${_pkg_dir}/korvane.1.gz ${_pkg_dir}/korvane-catalogue.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_pkg_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvane COMPONENT desktop)
 install(FILES ${_pkg_dir}/${KORVANE_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
 install(FILES ${_pkg_dir}/${KORVANE_APP_ID}.metainfo.xml
@@ -68,6 +70,7 @@ set(CPACK_PACKAGE_FILE_NAME "korvane-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${KORVANE_LONG_DESCRIPTION}")
 # Plugins are not linked, so shlibdeps cannot see them: the X11 platform. (The
 # GIF and JPEG readers the catalogue's pictures need come with libqt6gui6.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")

@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(picture pages startup search find loupe storage dataset zoom reopen)
+all=(picture pages startup search find magnifier storage dataset zoom reopen)
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=("${all[@]}")
 
@@ -34,7 +34,7 @@ for n in "${names[@]}"; do
     if [ "$n" = sidebyside ]; then
         bash bench/sidebyside/run.sh build/release --sessions "${SIDEBYSIDE_SESSIONS:-3}" \
             | tee "$out/sidebyside.md"
-    elif [ "$n" = loupe ]; then
+    elif [ "$n" = magnifier ]; then
         # The magnifier reads the screen, so it needs an X server.
         xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
             "build/release/bin/${n}_bench" "${args[@]}"

@@ -6,8 +6,8 @@
 #
 # BUILD_DIR holds bin/korvane, bin/korvane-catalogue and bin/sidebyside (a
 # release build). Pictures and catalogue are made in BUILD_DIR/sidebyside-work
-# and kept for the next run. With --loupe-runs N it measures the magnifier's CPU
-# cost in the real window instead (--loupe-seconds S per phase, 10 by default).
+# and kept for the next run. With --magnifier-runs N it measures the magnifier's CPU
+# cost in the real window instead (--magnifier-seconds S per phase, 10 by default).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 shift

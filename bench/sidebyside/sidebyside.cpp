@@ -204,7 +204,7 @@ public:
     // The magnifier's cost in the real window: Korvane's CPU time over
     // `seconds` with the pointer moving over the picture and resting, with the
     // magnifier closed and open, `runs` times; medians in per cent of a core.
-    void loupeCpu(int runs, double seconds) {
+    void magnifierCpu(int runs, double seconds) {
         auto c = startKorvane();
         const auto w = waitWindow(*c);
         if (!w)
@@ -220,7 +220,7 @@ public:
             die(QStringLiteral("Korvane's picture never showed"));
         sleepMs(1000);
         const Point centre = picture.front();
-        x_.click(centre); // focus, and the loupe stays closed: the item is not ticked yet
+        x_.click(centre); // focus, and the magnifier stays closed: the item is not ticked yet
         sleepMs(500);
         // "&Enable Magnifier" in the viewer's context menu.
         x_.click(centre, 3);
@@ -574,8 +574,8 @@ int main(int argc, char** argv) {
     using namespace sidebyside;
     QCoreApplication app(argc, argv); // image writers are plug-ins
     Options o;
-    int loupeRuns = 0;
-    double loupeSeconds = 10;
+    int magnifierRuns = 0;
+    double magnifierSeconds = 10;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& k = args[i];
@@ -592,10 +592,10 @@ int main(int argc, char** argv) {
             o.pictures = std::clamp(v.toInt(), 2, 99);
         else if (k == QLatin1String("--pace-ms"))
             o.paceMs = v.toDouble();
-        else if (k == QLatin1String("--loupe-runs"))
-            loupeRuns = v.toInt();
-        else if (k == QLatin1String("--loupe-seconds"))
-            loupeSeconds = v.toDouble();
+        else if (k == QLatin1String("--magnifier-runs"))
+            magnifierRuns = v.toInt();
+        else if (k == QLatin1String("--magnifier-seconds"))
+            magnifierSeconds = v.toDouble();
         else if (k == QLatin1String("--programs"))
             o.programs = v.split(QLatin1Char(','));
         else
@@ -605,14 +605,14 @@ int main(int argc, char** argv) {
         die(QStringLiteral(
             "usage: sidebyside --korvane PATH --catalogue-tool PATH --work DIR "
             "[--sessions N] [--pictures N] [--pace-ms MS] "
-            "[--programs korvane,qimgv,feh] | [--loupe-runs N [--loupe-seconds S]]"));
-    if (loupeRuns > 0)
+            "[--programs korvane,qimgv,feh] | [--magnifier-runs N [--magnifier-seconds S]]"));
+    if (magnifierRuns > 0)
         o.programs = QStringList{QStringLiteral("korvane")};
     Bench bench(o);
     bench.prepare();
-    if (loupeRuns > 0) {
+    if (magnifierRuns > 0) {
         bench.warmUp();
-        bench.loupeCpu(loupeRuns, loupeSeconds);
+        bench.magnifierCpu(magnifierRuns, magnifierSeconds);
         return 0;
     }
     bench.warmUp();

@@ -27,6 +27,10 @@ const PictureCodes& PictureCodes::formatCodesWithJpeg() {
     return codes;
 }
 
+const PictureCodes& PictureCodes::ispCodesOfModels(const QString& table) {
+    return table == QLatin1String("dvc3_p") ? formatCodesWithJpeg() : formatCodes();
+}
+
 std::optional<PictureKind> PictureCodes::match(const QString& code) const {
     for (const auto& [text, kind] : entries) {
         if (code == text)

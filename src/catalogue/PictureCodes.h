@@ -21,6 +21,11 @@ struct PictureCodes {
     static const PictureCodes& typeCodes();           // "B", "G", "J", "P" (field Type)
     static const PictureCodes& formatCodes();         // "BMP", "GIF", "JPG", "PNG" (field Format)
     static const PictureCodes& formatCodesWithJpeg(); // as formatCodes, "JPEG" after "JPG"
+    // The ISP codes a models table's pictures are shown with when one of its
+    // models is chosen: those of the Qualcomm models (dvc3_p) take "JPEG"
+    // too, all others formatCodes(). The picture loaders and the catalogue
+    // check both read it here.
+    static const PictureCodes& ispCodesOfModels(const QString& table);
 
     std::optional<PictureKind> match(const QString& code) const;
 };

@@ -126,7 +126,7 @@ public:
             {LoaderId::QualcommPictureTable, c.qualcommPictureTableIspTimer, c.qualcommPictureTable,
              c.qualcomm.viewer, plain},
             {LoaderId::QualcommModels, c.qualcommModelsIspTimer, c.qualcommModels,
-             c.qualcomm.viewer, &PictureCodes::formatCodesWithJpeg()},
+             c.qualcomm.viewer, &PictureCodes::ispCodesOfModels(QStringLiteral("dvc3_p"))},
         };
     }
 

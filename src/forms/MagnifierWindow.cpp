@@ -74,7 +74,7 @@ void MagnifierWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void MagnifierWindow::openLoupe() {
+void MagnifierWindow::openMagnifier() {
     reader_.watchScreen(true);
     // Composed where the server reads it: shown without a copy.
     pictures_.placeIm(reader_.pictureMemory());
@@ -258,9 +258,9 @@ void MagnifierWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 MagnifierController::MagnifierController(QAction* magnifierItem, QAction* viewerMagnifierItem,
-                                         MagnifierWindow* loupe, QObject* parent)
+                                         MagnifierWindow* magnifier, QObject* parent)
     : QObject(parent), magnifierItem_(magnifierItem), viewerMagnifierItem_(viewerMagnifierItem),
-      loupe_(loupe) {
+      magnifier_(magnifier) {
     for (QAction* item : {magnifierItem_, viewerMagnifierItem_}) {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] { onMagnifierItemClicked(item); });
@@ -275,10 +275,10 @@ void MagnifierController::onMagnifierItemClicked(QAction* sender) {
 }
 
 void MagnifierController::onViewerClicked() {
-    if (loupe_->isVisible()) {
-        loupe_->close();
+    if (magnifier_->isVisible()) {
+        magnifier_->close();
     } else if (magnifierItem_->isChecked()) {
-        loupe_->openLoupe();
+        magnifier_->openMagnifier();
     }
 }
 

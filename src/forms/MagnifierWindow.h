@@ -30,7 +30,7 @@ public:
     void placeBeside(const QRect& mainOuter);
 
     // Shows the disc where it was last placed and starts both ticks.
-    void openLoupe();
+    void openMagnifier();
 
     // Capture tick: screen around the pointer -> im -> the disc.
     void onCaptureTick();
@@ -96,7 +96,7 @@ public:
     // onMagnifierItemClicked; the viewers' clicks are bound by the caller to
     // onViewerClicked.
     MagnifierController(QAction* magnifierItem, QAction* viewerMagnifierItem,
-                        MagnifierWindow* loupe, QObject* parent = nullptr);
+                        MagnifierWindow* magnifier, QObject* parent = nullptr);
 
     // Inverts magnifierItem's tick and gives viewerMagnifierItem the same. `sender` is
     // the item clicked, already toggled by Qt; nullptr inverts magnifierItem.
@@ -107,7 +107,7 @@ public:
 private:
     QAction* magnifierItem_;
     QAction* viewerMagnifierItem_;
-    MagnifierWindow* loupe_;
+    MagnifierWindow* magnifier_;
 };
 
 } // namespace korvane::forms

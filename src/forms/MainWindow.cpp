@@ -27,7 +27,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ticker(tools::defaultTickerText(), 100) {
+      ticker(tools::defaultTickerText()) {
     setWindowTitle(initialCaption());
     setFont(uiFont(Face::Sans, 11));
     setColours(this, Qt::white, Qt::black);
@@ -80,6 +80,32 @@ QTimer* MainWindow::ispTimer(catalogue::LoaderId id) const {
         return nullptr;
     }
     return nullptr;
+}
+
+// The window's timers, every one stopped as the design leaves them.
+void MainWindow::buildTimers() {
+    const struct {
+        QTimer** member;
+        int interval;
+        bool singleShot;
+    } timers[] = {
+        {&openingTimer, 100, true},
+        {&blinkTimer, 100, false},
+        {&tickerTimer, tools::kTickerStepInterval, false},
+        {&pictureTableIspTimer, 10, true},
+        {&mediatekModelsIspTimer, 10, true},
+        {&condorIspTimer, 10, true},
+        {&oppoIspTimer, 10, true},
+        {&mediatekHuaweiIspTimer, 10, true},
+        {&qualcommPictureTableIspTimer, 10, true},
+        {&qualcommModelsIspTimer, 10, true},
+    };
+    for (const auto& t : timers) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(t.interval);
+        timer->setSingleShot(t.singleShot);
+        *t.member = timer;
+    }
 }
 
 void MainWindow::bindDesignSources() {

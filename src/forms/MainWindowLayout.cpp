@@ -90,7 +90,9 @@ void MainWindow::buildBottomBar() {
         makeImage(searchButtonPanel, searchButtonPanel->rect(), QStringLiteral("search"), true);
     searchButton->setCursor(Qt::PointingHandCursor);
     searchButtonPanel->hide();
-    anchor(searchButtonPanel, Edge::Bottom);
+    // Keeps its distance to the menu button, which follows the right edge: at
+    // the narrow sizes it would otherwise slide under it.
+    anchor(searchButtonPanel, Edges(Edge::Right) | Edge::Bottom);
 
     menuButton = makeImage(bottomBar, QRect(930, 15, 20, 20), QStringLiteral("menu"), true);
     menuButton->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,5 @@
-// The window's menus, timers and tray icon, as the design leaves them: every
-// item with its caption, state and name; every timer stopped.
+// The window's menus and tray icon, as the design leaves them: every item
+// with its caption, state and name.
 
 #include "forms/MainWindow.h"
 #include "forms/MenuStyle.h"
@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 namespace korvane::forms {
 namespace {
@@ -96,31 +95,6 @@ void MainWindow::buildMenus() {
 
     mediatek.viewer->setPopupMenu(viewerMenu);
     qualcomm.viewer->setPopupMenu(viewerMenu);
-}
-
-void MainWindow::buildTimers() {
-    const struct {
-        QTimer** member;
-        int interval;
-        bool singleShot;
-    } timers[] = {
-        {&openingTimer, 100, true},
-        {&blinkTimer, 100, false},
-        {&tickerTimer, 200, false},
-        {&pictureTableIspTimer, 10, true},
-        {&mediatekModelsIspTimer, 10, true},
-        {&condorIspTimer, 10, true},
-        {&oppoIspTimer, 10, true},
-        {&mediatekHuaweiIspTimer, 10, true},
-        {&qualcommPictureTableIspTimer, 10, true},
-        {&qualcommModelsIspTimer, 10, true},
-    };
-    for (const auto& t : timers) {
-        auto* timer = new QTimer(this);
-        timer->setInterval(t.interval);
-        timer->setSingleShot(t.singleShot);
-        *t.member = timer;
-    }
 }
 
 void MainWindow::buildTrayIcon() {

@@ -33,10 +33,34 @@ constexpr QPoint kMenuOffset{200, 25};
 
 const SizePreset (&sizePresets())[4] {
     static const SizePreset presets[4] = {
-        {&MainWindow::size1Item, {968, 630}, 17, 100, 205, 660, true},
-        {&MainWindow::size2Item, {1050, 680}, 20, 140, 250, 700, true},
-        {&MainWindow::size3Item, {1166, 740}, 23, 180, 270, 760, true},
-        {nullptr, {900, 600}, 0, 100, 225, 590, false},
+        {.item = &MainWindow::size1Item,
+         .outer = {968, 630},
+         .rows = 17,
+         .tickerWidth = 100,
+         .captionLeft = 205,
+         .captionWidth = 660,
+         .hideWhileResizing = true},
+        {.item = &MainWindow::size2Item,
+         .outer = {1050, 680},
+         .rows = 20,
+         .tickerWidth = 140,
+         .captionLeft = 250,
+         .captionWidth = 700,
+         .hideWhileResizing = true},
+        {.item = &MainWindow::size3Item,
+         .outer = {1166, 740},
+         .rows = 23,
+         .tickerWidth = 180,
+         .captionLeft = 270,
+         .captionWidth = 760,
+         .hideWhileResizing = true},
+        {.item = nullptr,
+         .outer = {900, 600},
+         .rows = kKeepRowCount,
+         .tickerWidth = 100,
+         .captionLeft = 225,
+         .captionWidth = 590,
+         .hideWhileResizing = false},
     };
     return presets;
 }
@@ -64,13 +88,13 @@ void ShellController::onDefaultSizeClicked(QObject*) {
 
 void ShellController::applyPreset(const SizePreset& preset) {
     MainWindow& f = m_form;
-    if (preset.minimise)
+    if (preset.hideWhileResizing)
         f.setWindowState(f.windowState() | Qt::WindowMinimized);
     setOuterSize(preset.outer);
     m_processMessages();
     if (f.windowState() & Qt::WindowMinimized) {
         f.setWindowState(f.windowState() & ~Qt::WindowMinimized);
-        if (preset.minimise && f.isVisible()) {
+        if (preset.hideWhileResizing && f.isVisible()) {
             f.raise();
             f.activateWindow();
         }
@@ -82,7 +106,7 @@ void ShellController::applyPreset(const SizePreset& preset) {
                 (f.*p.item)->setChecked(p.item == preset.item);
         }
     }
-    if (preset.rows > 0) {
+    if (preset.rows != kKeepRowCount) {
         f.mediatek.modelList->setRowCount(preset.rows);
         f.qualcomm.modelList->setRowCount(preset.rows);
     }

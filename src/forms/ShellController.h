@@ -15,16 +15,20 @@ namespace korvane::forms {
 
 class MainWindow;
 
-// One window size preset. Rows 0 keeps the lists' row counts; no item keeps
-// the check marks; `minimise` hides the intermediate sizes.
+// Row count of the model lists that a preset leaves as it is.
+inline constexpr int kKeepRowCount = 0;
+
+// One window size preset.
 struct SizePreset {
+    // The preset's menu item, ticked alone; none leaves the check marks.
     QAction* MainWindow::*item;
     QSize outer;
-    int rows;
+    int rows; // of both model lists; kKeepRowCount keeps them
     int tickerWidth;
     int captionLeft;
     int captionWidth;
-    bool minimise;
+    // Minimised while the size changes, so the in-between sizes never show.
+    bool hideWhileResizing;
 };
 
 // size1Item, size2Item, size3Item and defaultSizeItem, in that order.

@@ -10,8 +10,8 @@
 namespace korvane::tools {
 
 QPoint captureOrigin(QPoint pointer, QSize screen) {
-    int x = pointer.x() - kLensSize / 4;
-    int y = pointer.y() - kLensSize / 4;
+    int x = pointer.x() - kCaptureSize / 2;
+    int y = pointer.y() - kCaptureSize / 2;
     x = std::max(x, 0);
     y = std::max(y, 0);
     if (x + kCaptureSize > screen.width()) {

@@ -12,8 +12,10 @@
 
 namespace korvane::tools {
 
-// Side of the screen square that the disc shows enlarged about two times.
-inline constexpr int kCaptureSize = kLensSize / 2;
+// How many times the disc enlarges the screen under the pointer.
+inline constexpr int kEnlargement = 2;
+// Side of the screen square that the disc shows enlarged.
+inline constexpr int kCaptureSize = kLensSize / kEnlargement;
 
 // Top-left corner of the capture square for a pointer at `pointer` (in the
 // primary screen's own coordinates): centred on the pointer, then pushed back

@@ -6,9 +6,14 @@
 
 namespace korvane::tools {
 
+// Characters shown at a time until a size preset changes it.
+inline constexpr int kTickerStartWidth = 100;
+// Milliseconds between two steps.
+inline constexpr int kTickerStepInterval = 200;
+
 class Ticker {
 public:
-    explicit Ticker(QString text, int width = 100);
+    explicit Ticker(QString text, int width = kTickerStartWidth);
 
     // One step: the frame to show now; advances the position.
     QString step();

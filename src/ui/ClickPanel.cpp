@@ -2,6 +2,7 @@
 
 #include "ui/EventGuard.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 namespace korvane::ui {
@@ -43,6 +44,11 @@ void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (click)
         runEvent(this, [&] { emit clicked(); });
+}
+
+bool ClickPanel::hasClickHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&ClickPanel::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClickPanel::mousePressed));
 }
 
 } // namespace korvane::ui

@@ -21,6 +21,8 @@ public:
     // Opaque background; invalid colour makes it transparent.
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_background; }
+    // Whether anything acts on a click of this control.
+    bool hasClickHandler() const;
 
 signals:
     void clicked();

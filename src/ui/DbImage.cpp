@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QImageReader>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -115,6 +116,11 @@ void DbImage::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (click)
         runEvent(this, [&] { emit clicked(); });
+}
+
+bool DbImage::hasClickHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&DbImage::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&DbImage::mousePressed));
 }
 
 } // namespace korvane::ui

@@ -25,6 +25,8 @@ public:
 
     const QImage& image() const;
     bool hasPicture() const { return !image().isNull(); }
+    // Whether anything acts on a click of this control.
+    bool hasClickHandler() const;
 
     // Decodes stored picture bytes: BMP, GIF (first frame), JPEG, PNG by their
     // leading bytes. Null image for anything else or a failed decode.

@@ -1,5 +1,6 @@
 #include "ui/PictureBox.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -68,7 +69,15 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QImage layoutPicture(const QString& name) {
-    return QImage(QStringLiteral(":/layout/%1.png").arg(name));
+    // The set is stored uncompressed; only the icon, which has transparent
+    // parts, is a PNG (resources/KorvaneResources.h).
+    const bool transparent = name == QLatin1String("icon");
+    return QImage(QStringLiteral(":/layout/%1.%2")
+                      .arg(name, transparent ? QLatin1String("png") : QLatin1String("ppm")));
+}
+
+bool PictureBox::hasClickHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
 }
 
 } // namespace korvane::ui

@@ -25,6 +25,8 @@ public:
     bool stretch() const { return m_stretch; }
     void setCentred(bool on);
     bool centred() const { return m_centred; }
+    // Whether anything acts on a click of this control.
+    bool hasClickHandler() const;
 
 signals:
     void clicked();

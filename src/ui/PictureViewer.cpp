@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
@@ -413,6 +414,10 @@ void PictureViewer::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_menu->popup(event->globalPos());
     event->accept();
+}
+
+bool PictureViewer::hasClickHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureViewer::clicked));
 }
 
 } // namespace korvane::ui

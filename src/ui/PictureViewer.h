@@ -103,6 +103,8 @@ public:
 
     void setPopupMenu(QMenu* menu) { m_menu = menu; }
     QMenu* popupMenu() const { return m_menu; }
+    // Whether anything acts on a click of this control.
+    bool hasClickHandler() const;
 
 signals:
     void clicked();

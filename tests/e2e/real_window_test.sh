@@ -136,7 +136,7 @@ until_ok 10 menu menu_open
 xdotool key Escape
 until_ok 10 menu-closed menu_closed
 
-# "Enable Magnifier" from the same menu; a click on the picture opens the loupe.
+# "Enable Magnifier" from the same menu; a click on the picture opens the magnifier.
 windows() { xdotool search --pid "$pid" --onlyvisible --name '' 2> /dev/null | wc -l; }
 before=$(windows)
 click 440 90 3
@@ -144,8 +144,8 @@ until_ok 10 menu-again menu_open
 xdotool key e
 sleep 1
 click 600 300
-loupe_shown() { [ "$(windows)" -gt "$before" ]; }
-until_ok 10 magnifier loupe_shown
+magnifier_shown() { [ "$(windows)" -gt "$before" ]; }
+until_ok 10 magnifier magnifier_shown
 
 click 130 560 # Qualcomm tab
 until_ok 20 qualcomm qualcomm_page

@@ -5,6 +5,7 @@
 // walked in order; each row names the control and checks what the user would
 // see change.
 
+#include "ClickableControls.h"
 #include "Modal.h"
 #include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
@@ -81,7 +82,11 @@ public:
     MainWindow& f;
     QStringList errors;
 
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // Only what a user can reach: a shown control.
+    void click(QWidget* w) {
+        EXPECT_TRUE(w->isVisible()) << qPrintable(test::describe(w));
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
     // On a radio button's indicator, where a user aims.
     void clickRadio(ui::RadioButton* r) {
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
@@ -111,6 +116,13 @@ public:
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 3000); }
 };
 
+// The control is among those the window's clickability check walks, so that
+// check covers it in this state.
+void expectShownAndClickable(const MainWindow& f, const QWidget* control) {
+    EXPECT_TRUE(test::shownClickableControls(&f).contains(control))
+        << qPrintable(test::describe(control));
+}
+
 struct Row {
     const char* control;
     std::function<void(Program&)> act;
@@ -132,7 +144,7 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
 
     MainWindow& f = program.f;
     forms::HintWindow& hintWindow = program.korvane.hintWindow();
-    forms::MagnifierWindow& loupe = program.korvane.magnifierWindow();
+    forms::MagnifierWindow& magnifier = program.korvane.magnifierWindow();
     qint64 shownPicture = 0;
     const auto notePicture = [&shownPicture](const ui::PictureViewer* v) {
         shownPicture = pictureKey(v);
@@ -159,6 +171,15 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
              EXPECT_GT(stackIndex(f.mediatek.page), stackIndex(f.qualcomm.page));
              EXPECT_EQ(hintWindow.hint(), "MTK TP");
          }},
+        // ---- Version history, shown until a Mediatek brand is chosen
+        {"Image17 (version history)", [&](Program& p) { p.click(f.versionButton); },
+         [&](Program&) { EXPECT_FALSE(f.versionHistory->isVisibleTo(f.versionPanel)); }},
+        {"Image17 again", [&](Program& p) { p.click(f.versionButton); },
+         [&](Program&) {
+             EXPECT_TRUE(f.versionHistory->isVisibleTo(f.versionPanel));
+             expectShownAndClickable(f, f.versionButton);
+         }},
+
         {"lblcap (pause the ticker)", [&](Program& p) { p.click(f.captionTicker); },
          [&](Program&) { EXPECT_FALSE(f.tickerTimer->isActive()); }},
         {"lblcap (run it again)", [&](Program& p) { p.click(f.captionTicker); },
@@ -277,25 +298,27 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
          [&](Program&) { both("Magnifier1", "Magnifier2", true); }},
         {"mtpic (opens the magnifier)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) {
-             EXPECT_TRUE(loupe.isVisible());
-             EXPECT_TRUE(loupe.captureTimer->isActive());
-             EXPECT_TRUE(loupe.snapshotTimer->isActive());
+             EXPECT_TRUE(magnifier.isVisible());
+             EXPECT_TRUE(magnifier.captureTimer->isActive());
+             EXPECT_TRUE(magnifier.snapshotTimer->isActive());
          }},
         {"mtpic (closes it)", [&](Program& p) { p.click(f.mediatek.viewer); },
          [&](Program&) {
-             EXPECT_FALSE(loupe.isVisible());
-             EXPECT_FALSE(loupe.captureTimer->isActive());
+             EXPECT_FALSE(magnifier.isVisible());
+             EXPECT_FALSE(magnifier.captureTimer->isActive());
          }},
         {"Magnifier2 off", [&](Program& p) { p.item("Magnifier2")->trigger(); },
          [&](Program&) { both("Magnifier1", "Magnifier2", false); }},
         {"mtpic (nothing while unticked)", [&](Program& p) { p.click(f.mediatek.viewer); },
-         [&](Program&) { EXPECT_FALSE(loupe.isVisible()); }},
+         [&](Program&) { EXPECT_FALSE(magnifier.isVisible()); }},
 
         {"Image19 (alias of a model that has one)",
          [&](Program& p) {
              for (int r = 0; r < 3 && !f.mediatek.aliasButton->isVisible(); ++r)
                  p.clickRow(f.mediatek.modelList, r);
              ASSERT_TRUE(f.mediatek.aliasButton->isVisible()) << "no HUAWEI model with an alias";
+             expectShownAndClickable(f, f.mediatek.aliasButton);
+             EXPECT_TRUE(test::coveredControls(&f).isEmpty());
              p.click(f.mediatek.aliasButton);
          },
          [&](Program&) {
@@ -318,7 +341,20 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
              EXPECT_FALSE(f.searchButtonPanel->isVisible());
          }},
         {"SearchButton2 on", [&](Program& p) { p.item("SearchButton2")->trigger(); },
-         [&](Program&) { both("SearchButton1", "SearchButton2", true); }},
+         [&](Program&) {
+             both("SearchButton1", "SearchButton2", true);
+             expectShownAndClickable(f, f.searchButton);
+         }},
+        {"Panel9 (search button ticked)", [&](Program& p) { p.click(f.qualcommTab); },
+         [&](Program&) {
+             EXPECT_TRUE(f.qualcommPageCurrent());
+             expectShownAndClickable(f, f.searchButton);
+         }},
+        {"Panel7 (search button ticked)", [&](Program& p) { p.click(f.mediatekTab); },
+         [&](Program&) {
+             EXPECT_TRUE(f.mediatekPageCurrent());
+             expectShownAndClickable(f, f.searchButton);
+         }},
         {"Iscan (search \"Y6 PRO 2019\")",
          [&](Program& p) {
              whenModal<QInputDialog>([](QInputDialog* d) {
@@ -392,8 +428,8 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
              p.click(f.qualcomm.viewer);
          },
          [&](Program&) {
-             EXPECT_TRUE(loupe.isVisible());
-             loupe.close();
+             EXPECT_TRUE(magnifier.isVisible());
+             magnifier.close();
          }},
         {"DBImage2 (brand logo flips the strips)", [&](Program& p) { p.click(f.qualcomm.logo); },
          [&](Program& p) {
@@ -408,6 +444,8 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
              for (int r = 0; r < 6 && !f.qualcomm.aliasPanel->isVisible(); ++r)
                  p.clickRow(f.qualcomm.modelList, r);
              ASSERT_TRUE(f.qualcomm.aliasPanel->isVisible()) << "no HUAWEI model with an alias";
+             expectShownAndClickable(f, f.qualcomm.aliasButton);
+             EXPECT_TRUE(test::coveredControls(&f).isEmpty());
              p.click(f.qualcomm.aliasButton);
          },
          [&](Program&) {
@@ -418,11 +456,6 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
          [&](Program&) { EXPECT_FALSE(hintWindow.isVisible()); }},
         {"Panel7 (back to Mediatek)", [&](Program& p) { p.click(f.mediatekTab); },
          [&](Program&) { EXPECT_TRUE(f.mediatekPageCurrent()); }},
-        {"Image17 (version history)", [&](Program& p) { p.click(f.versionButton); },
-         [&](Program&) { EXPECT_FALSE(f.versionHistory->isVisibleTo(f.versionPanel)); }},
-        {"Image17 again", [&](Program& p) { p.click(f.versionButton); },
-         [&](Program&) { EXPECT_TRUE(f.versionHistory->isVisibleTo(f.versionPanel)); }},
-
         // ---- Window size presets
         {"FS21", [&](Program& p) { p.item("FS21")->trigger(); },
          [&](Program& p) {
@@ -430,17 +463,41 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
              EXPECT_FALSE(p.ticked("FS11"));
              EXPECT_EQ(f.frameGeometry().size(), QSize(1050, 680));
          }},
+        {"Panel9 at FS21", [&](Program& p) { p.click(f.qualcommTab); },
+         [&](Program&) {
+             EXPECT_TRUE(f.qualcommPageCurrent());
+             expectShownAndClickable(f, f.searchButton);
+             expectShownAndClickable(f, f.qualcomm.aliasButton);
+         }},
+        {"Panel7 at FS21", [&](Program& p) { p.click(f.mediatekTab); },
+         [&](Program&) { EXPECT_TRUE(f.mediatekPageCurrent()); }},
         {"FS31", [&](Program& p) { p.item("FS31")->trigger(); },
          [&](Program& p) {
              EXPECT_TRUE(p.ticked("FS31"));
              EXPECT_FALSE(p.ticked("FS21"));
              EXPECT_EQ(f.frameGeometry().size(), QSize(1166, 740));
          }},
+        {"Panel9 at FS31", [&](Program& p) { p.click(f.qualcommTab); },
+         [&](Program&) {
+             EXPECT_TRUE(f.qualcommPageCurrent());
+             expectShownAndClickable(f, f.searchButton);
+             expectShownAndClickable(f, f.qualcomm.aliasButton);
+         }},
+        {"Panel7 at FS31", [&](Program& p) { p.click(f.mediatekTab); },
+         [&](Program&) { EXPECT_TRUE(f.mediatekPageCurrent()); }},
         {"Default1", [&](Program& p) { p.item("Default1")->trigger(); },
          [&](Program& p) {
              EXPECT_TRUE(p.ticked("FS31")); // the ticks stay with the last preset
              EXPECT_EQ(f.frameGeometry().size(), QSize(900, 600));
          }},
+        {"Panel9 at Default1", [&](Program& p) { p.click(f.qualcommTab); },
+         [&](Program&) {
+             EXPECT_TRUE(f.qualcommPageCurrent());
+             expectShownAndClickable(f, f.searchButton);
+             expectShownAndClickable(f, f.qualcomm.aliasButton);
+         }},
+        {"Panel7 at Default1", [&](Program& p) { p.click(f.mediatekTab); },
+         [&](Program&) { EXPECT_TRUE(f.mediatekPageCurrent()); }},
         {"FS11", [&](Program& p) { p.item("FS11")->trigger(); },
          [&](Program& p) {
              EXPECT_TRUE(p.ticked("FS11"));
@@ -468,6 +525,8 @@ TEST(Controls, EveryControlThroughItsOwnEventPath) {
         row.act(program);
         QCoreApplication::processEvents();
         row.check(program);
+        const QStringList covered = test::coveredControls(&f);
+        EXPECT_TRUE(covered.isEmpty()) << qPrintable(covered.join(u'\n'));
         ASSERT_TRUE(program.errors.isEmpty()) << qPrintable(program.errors.join(u'\n'));
     }
 

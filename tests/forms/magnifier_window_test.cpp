@@ -36,17 +36,17 @@ class MagnifierWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         main_.setGeometry(100, 50, 300, 200);
-        loupe_ = std::make_unique<MagnifierWindow>(&main_);
+        magnifier_ = std::make_unique<MagnifierWindow>(&main_);
     }
-    void TearDown() override { loupe_.reset(); }
+    void TearDown() override { magnifier_.reset(); }
 
     QApplication& app_ = app(); // before any widget
     QWidget main_;
-    std::unique_ptr<MagnifierWindow> loupe_;
+    std::unique_ptr<MagnifierWindow> magnifier_;
 };
 
 TEST_F(MagnifierWindowTest, CreatedHiddenBesideTheMainWindow) {
-    const MagnifierWindow& f = *loupe_;
+    const MagnifierWindow& f = *magnifier_;
     EXPECT_EQ(f.objectName(), "Formloup");
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.size(), QSize(433, 275));
@@ -67,16 +67,16 @@ TEST_F(MagnifierWindowTest, CreatedHiddenBesideTheMainWindow) {
 }
 
 TEST_F(MagnifierWindowTest, CloseStopsBothTicksAndOnlyHides) {
-    loupe_->openLoupe();
-    EXPECT_TRUE(loupe_->isVisible());
-    EXPECT_TRUE(loupe_->captureTimer->isActive());
-    EXPECT_TRUE(loupe_->snapshotTimer->isActive());
-    loupe_->close();
-    EXPECT_FALSE(loupe_->isVisible());
-    EXPECT_FALSE(loupe_->captureTimer->isActive());
-    EXPECT_FALSE(loupe_->snapshotTimer->isActive());
-    loupe_->openLoupe();
-    EXPECT_TRUE(loupe_->captureTimer->isActive());
+    magnifier_->openMagnifier();
+    EXPECT_TRUE(magnifier_->isVisible());
+    EXPECT_TRUE(magnifier_->captureTimer->isActive());
+    EXPECT_TRUE(magnifier_->snapshotTimer->isActive());
+    magnifier_->close();
+    EXPECT_FALSE(magnifier_->isVisible());
+    EXPECT_FALSE(magnifier_->captureTimer->isActive());
+    EXPECT_FALSE(magnifier_->snapshotTimer->isActive());
+    magnifier_->openMagnifier();
+    EXPECT_TRUE(magnifier_->captureTimer->isActive());
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
@@ -87,26 +87,28 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton butt
 }
 
 TEST_F(MagnifierWindowTest, DraggedByAPressAnywhereWithoutAWindowManager) {
-    loupe_->openLoupe();
-    loupe_->close(); // ticks off; a hidden window moves the same way
-    loupe_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(loupe_.get()));
-    const QPoint start = loupe_->pos();
-    sendMouse(loupe_.get(), QEvent::MouseButtonPress, {150, 60}, Qt::LeftButton, Qt::LeftButton);
+    magnifier_->openMagnifier();
+    magnifier_->close(); // ticks off; a hidden window moves the same way
+    magnifier_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(magnifier_.get()));
+    const QPoint start = magnifier_->pos();
+    sendMouse(magnifier_.get(), QEvent::MouseButtonPress, {150, 60}, Qt::LeftButton,
+              Qt::LeftButton);
     // Global position 30 right and 40 down of the press.
     QMouseEvent move(QEvent::MouseMove, QPointF(150, 60),
-                     QPointF(loupe_->mapToGlobal(QPoint(150, 60)) + QPoint(30, 40)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(loupe_.get(), &move);
-    EXPECT_EQ(loupe_->pos(), start + QPoint(30, 40));
-    sendMouse(loupe_.get(), QEvent::MouseButtonRelease, {150, 60}, Qt::LeftButton, Qt::NoButton);
+                     QPointF(magnifier_->mapToGlobal(QPoint(150, 60)) + QPoint(30, 40)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(magnifier_.get(), &move);
+    EXPECT_EQ(magnifier_->pos(), start + QPoint(30, 40));
+    sendMouse(magnifier_.get(), QEvent::MouseButtonRelease, {150, 60}, Qt::LeftButton,
+              Qt::NoButton);
     // Moving without a press leaves it where it is.
-    const QPoint dropped = loupe_->pos();
+    const QPoint dropped = magnifier_->pos();
     QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10),
-                      QPointF(loupe_->mapToGlobal(QPoint(10, 10)) + QPoint(50, 50)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(loupe_.get(), &hover);
-    EXPECT_EQ(loupe_->pos(), dropped);
+                      QPointF(magnifier_->mapToGlobal(QPoint(10, 10)) + QPoint(50, 50)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(magnifier_.get(), &hover);
+    EXPECT_EQ(magnifier_->pos(), dropped);
 }
 
 class MagnifierControllerTest : public MagnifierWindowTest {
@@ -114,7 +116,7 @@ protected:
     void SetUp() override {
         MagnifierWindowTest::SetUp();
         controller_ =
-            std::make_unique<MagnifierController>(&magnifier1_, &magnifier2_, loupe_.get());
+            std::make_unique<MagnifierController>(&magnifier1_, &magnifier2_, magnifier_.get());
     }
     void TearDown() override {
         controller_.reset();
@@ -124,8 +126,8 @@ protected:
         return {magnifier1_.isChecked(), magnifier2_.isChecked()};
     }
     bool open() const {
-        return loupe_->isVisible() && loupe_->ticking() && loupe_->captureTimer->isActive() &&
-               loupe_->snapshotTimer->isActive();
+        return magnifier_->isVisible() && magnifier_->ticking() &&
+               magnifier_->captureTimer->isActive() && magnifier_->snapshotTimer->isActive();
     }
 
     QAction magnifier1_{QStringLiteral("&Enable Magnifier")};
@@ -143,19 +145,19 @@ TEST_F(MagnifierControllerTest, EitherItemTogglesBothTicksWithoutOpeningOrClosin
     EXPECT_EQ(ticks(), std::pair(true, true));
     controller_->onMagnifierItemClicked(); // called directly: inverts magnifierItem
     EXPECT_EQ(ticks(), std::pair(false, false));
-    EXPECT_FALSE(loupe_->isVisible());
+    EXPECT_FALSE(magnifier_->isVisible());
 }
 
 TEST_F(MagnifierControllerTest, ViewerClicksOpenAndClose) {
     controller_->onViewerClicked(); // unticked and closed: nothing
-    EXPECT_FALSE(loupe_->isVisible());
+    EXPECT_FALSE(magnifier_->isVisible());
     magnifier2_.trigger();
     controller_->onViewerClicked();
     EXPECT_TRUE(open());
     controller_->onViewerClicked();
-    EXPECT_FALSE(loupe_->isVisible());
-    EXPECT_FALSE(loupe_->captureTimer->isActive());
-    EXPECT_FALSE(loupe_->snapshotTimer->isActive());
+    EXPECT_FALSE(magnifier_->isVisible());
+    EXPECT_FALSE(magnifier_->captureTimer->isActive());
+    EXPECT_FALSE(magnifier_->snapshotTimer->isActive());
     controller_->onViewerClicked();
     EXPECT_TRUE(open());
     // Unticking leaves it open; the next click closes it, the one after
@@ -163,9 +165,9 @@ TEST_F(MagnifierControllerTest, ViewerClicksOpenAndClose) {
     magnifier1_.trigger();
     EXPECT_TRUE(open());
     controller_->onViewerClicked();
-    EXPECT_FALSE(loupe_->isVisible());
+    EXPECT_FALSE(magnifier_->isVisible());
     controller_->onViewerClicked();
-    EXPECT_FALSE(loupe_->isVisible());
+    EXPECT_FALSE(magnifier_->isVisible());
 }
 
 // The quadrant board on show at the screen's top left, and a closed lens
@@ -176,29 +178,29 @@ struct LensBesideQuadrants {
         board.show();
         exposed = QTest::qWaitForWindowExposed(&board);
         main.setGeometry(500, 0, 100, 100);
-        loupe.move(700, 300);
+        magnifier.move(700, 300);
     }
 
     Quadrants board;
     QWidget main;
-    MagnifierWindow loupe{&main};
+    MagnifierWindow magnifier{&main};
     bool exposed = false;
 };
 
 TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
     LensBesideQuadrants lens(400);
     ASSERT_TRUE(lens.exposed);
-    MagnifierWindow& loupe = lens.loupe;
-    loupe.openLoupe();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
-    loupe.captureTimer->stop();
-    loupe.snapshotTimer->stop();
+    MagnifierWindow& magnifier = lens.magnifier;
+    magnifier.openMagnifier();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&magnifier));
+    magnifier.captureTimer->stop();
+    magnifier.snapshotTimer->stop();
     QCursor::setPos(200, 200); // where the four quadrants meet
     QTest::qWait(50);
     // wi still holds the shading picture: the first output mixes with it.
-    loupe.onCaptureTick();
-    const QImage& working = loupe.pictures().working();
-    const QImage& lum = loupe.pictures().lum();
+    magnifier.onCaptureTick();
+    const QImage& working = magnifier.pictures().working();
+    const QImage& lum = magnifier.pictures().lum();
     // Capture origin (149, 149): pointer at capture pixel 51, under disc
     // pixels 102..104; the quadrant edge lies between disc pixels 101 and 102.
     const auto expectAt = [&](int x, int y, QColor c) {
@@ -226,14 +228,14 @@ TEST_F(MagnifierXvfb, ScreenUnderThePointerIsMagnifiedAndShaded) {
 
     // The disc on the screen shows im.
     QTest::qWait(50);
-    const QImage shown = loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage();
+    const QImage shown = magnifier.screen()->grabWindow(0, 700, 300, 207, 207).toImage();
     EXPECT_EQ(shown.pixel(103, 103), working.pixel(103, 103));
     EXPECT_EQ(shown.pixel(40, 60), working.pixel(40, 60));
     // The snapshot tick takes what the disc shows.
-    loupe.onSnapshotTick();
-    EXPECT_FALSE(loupe.snapshotting);
-    EXPECT_EQ(loupe.pictures().lastShown(), working);
-    loupe.close();
+    magnifier.onSnapshotTick();
+    EXPECT_FALSE(magnifier.snapshotting);
+    EXPECT_EQ(magnifier.pictures().lastShown(), working);
+    magnifier.close();
 }
 
 // A window of one colour that can be changed.
@@ -252,14 +254,14 @@ struct OpenLensOverBoard {
         board.setGeometry(0, 0, 400, 400);
         board.show();
         main.setGeometry(500, 0, 100, 100);
-        loupe.move(700, 300);
+        magnifier.move(700, 300);
         QCursor::setPos(100, 100);
         exposed = QTest::qWaitForWindowExposed(&board);
-        loupe.openLoupe();
-        exposed = exposed && QTest::qWaitForWindowExposed(&loupe);
+        magnifier.openMagnifier();
+        exposed = exposed && QTest::qWaitForWindowExposed(&magnifier);
     }
     // The colour under the lens's centre.
-    QColor centre() const { return QColor(loupe.pictures().working().pixel(103, 103)); }
+    QColor centre() const { return QColor(magnifier.pictures().working().pixel(103, 103)); }
     // Shows a green window and warps the pointer over it, as a program would.
     bool warpOver(Plain& other) {
         other.colour = QColor(0, 200, 0);
@@ -274,7 +276,7 @@ struct OpenLensOverBoard {
 
     Plain board;
     QWidget main;
-    MagnifierWindow loupe{&main};
+    MagnifierWindow magnifier{&main};
     bool exposed = false;
 };
 
@@ -284,14 +286,14 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
     OpenLensOverBoard lens;
     ASSERT_TRUE(lens.exposed);
     Plain& board = lens.board;
-    MagnifierWindow& loupe = lens.loupe;
-    loupe.captureTimer->stop();
-    loupe.snapshotTimer->stop();
+    MagnifierWindow& magnifier = lens.magnifier;
+    magnifier.captureTimer->stop();
+    magnifier.snapshotTimer->stop();
     const auto run = [&](int ticks) {
         for (int i = 0; i < ticks; ++i) {
-            loupe.onCaptureTick();
+            magnifier.onCaptureTick();
             if (i % 2 == 1) {
-                loupe.onSnapshotTick();
+                magnifier.onSnapshotTick();
             }
             QTest::qWait(2); // lets the server's notes arrive
         }
@@ -300,7 +302,7 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
     // Settles on the shaded capture: the neutral centre shows the board.
     run(40);
     EXPECT_EQ(centre(), QColor(199, 0, 0));
-    EXPECT_EQ(loupe.pictures().lastShown(), loupe.pictures().working());
+    EXPECT_EQ(magnifier.pictures().lastShown(), magnifier.pictures().working());
 
     board.colour = QColor(0, 0, 200);
     board.update();
@@ -322,7 +324,7 @@ TEST_F(MagnifierXvfb, OpenLensFollowsChangesAfterSettling) {
     EXPECT_EQ(reader.grab(screen, rect).copy(),
               grabScreenRect(screen, rect).convertToFormat(QImage::Format_RGB32));
     reader.watchScreen(false);
-    loupe.close();
+    magnifier.close();
 }
 
 // Left to its own ticks, a settled lens stops them and waits for the server;
@@ -331,35 +333,36 @@ TEST_F(MagnifierXvfb, SettledLensWaitsForChanges) {
     OpenLensOverBoard lens;
     ASSERT_TRUE(lens.exposed);
     Plain& board = lens.board;
-    MagnifierWindow& loupe = lens.loupe;
+    MagnifierWindow& magnifier = lens.magnifier;
     const auto centre = [&] { return lens.centre(); };
     const auto shown = [&] {
-        return QColor(loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
+        return QColor(
+            magnifier.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 3000));
-    EXPECT_FALSE(loupe.snapshotTimer->isActive());
-    EXPECT_TRUE(loupe.ticking());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !magnifier.captureTimer->isActive(); }, 3000));
+    EXPECT_FALSE(magnifier.snapshotTimer->isActive());
+    EXPECT_TRUE(magnifier.ticking());
     EXPECT_EQ(centre(), QColor(199, 0, 0));
     EXPECT_EQ(shown(), QColor(199, 0, 0));
-    EXPECT_EQ(loupe.pictures().lastShown(), loupe.pictures().working());
+    EXPECT_EQ(magnifier.pictures().lastShown(), magnifier.pictures().working());
 
     board.colour = QColor(0, 0, 200);
     board.update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 0, 199); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !magnifier.captureTimer->isActive(); }, 3000));
     EXPECT_EQ(shown(), QColor(0, 0, 199));
 
     Plain other;
     ASSERT_TRUE(lens.warpOver(other));
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 199, 0); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !magnifier.captureTimer->isActive(); }, 3000));
     EXPECT_EQ(shown(), QColor(0, 199, 0));
 
-    loupe.close();
-    EXPECT_FALSE(loupe.ticking());
-    loupe.openLoupe();
-    EXPECT_TRUE(loupe.captureTimer->isActive());
-    loupe.close();
+    magnifier.close();
+    EXPECT_FALSE(magnifier.ticking());
+    magnifier.openMagnifier();
+    EXPECT_TRUE(magnifier.captureTimer->isActive());
+    magnifier.close();
 }
 
 #if defined(KORVANE_TEST_HAVE_XTEST)
@@ -378,13 +381,14 @@ void moveDevice(QPoint to) {
 TEST_F(MagnifierXvfb, LensFollowsDeviceMotionOverOurOwnWindows) {
     LensBesideQuadrants lens(400);
     ASSERT_TRUE(lens.exposed);
-    MagnifierWindow& loupe = lens.loupe;
+    MagnifierWindow& magnifier = lens.magnifier;
     moveDevice({100, 100});
-    loupe.openLoupe();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
-    const auto centre = [&] { return QColor(loupe.pictures().working().pixel(103, 103)); };
+    magnifier.openMagnifier();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&magnifier));
+    const auto centre = [&] { return QColor(magnifier.pictures().working().pixel(103, 103)); };
     const auto shown = [&] {
-        return QColor(loupe.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
+        return QColor(
+            magnifier.screen()->grabWindow(0, 700, 300, 207, 207).toImage().pixel(103, 103));
     };
     struct Step {
         QPoint to;
@@ -406,23 +410,23 @@ TEST_F(MagnifierXvfb, LensFollowsDeviceMotionOverOurOwnWindows) {
     // the server would mend a wrong position, so ticks are driven by hand):
     // one tick at the quadrants' corner mixes each quadrant's colour into its
     // own quarter of the disc.
-    loupe.close();
-    loupe.openLoupe();
-    loupe.captureTimer->stop();
-    loupe.snapshotTimer->stop();
+    magnifier.close();
+    magnifier.openMagnifier();
+    magnifier.captureTimer->stop();
+    magnifier.snapshotTimer->stop();
     moveDevice({300, 300});
     for (int i = 0; i < 40; ++i) {
-        loupe.onCaptureTick();
+        magnifier.onCaptureTick();
         if (i % 2 == 1) {
-            loupe.onSnapshotTick();
+            magnifier.onSnapshotTick();
         }
         QTest::qWait(2);
     }
     EXPECT_EQ(centre(), QColor(199, 199, 199));
     moveDevice({200, 200});
     QTest::qWait(100); // lets the motion reach the lens's connection
-    const QImage before = loupe.pictures().lastShown().copy();
-    loupe.onCaptureTick();
+    const QImage before = magnifier.pictures().lastShown().copy();
+    magnifier.onCaptureTick();
     const std::array<std::pair<QPoint, QColor>, 4> quarters{{
         {{101, 101}, QColor(200, 0, 0)},
         {{102, 101}, QColor(0, 200, 0)},
@@ -435,22 +439,22 @@ TEST_F(MagnifierXvfb, LensFollowsDeviceMotionOverOurOwnWindows) {
         const QColor expected((captured.red() + earlier.red()) / 2,
                               (captured.green() + earlier.green()) / 2,
                               (captured.blue() + earlier.blue()) / 2);
-        EXPECT_EQ(QColor(loupe.pictures().working().pixel(at)), expected)
+        EXPECT_EQ(QColor(magnifier.pictures().working().pixel(at)), expected)
             << at.x() << "," << at.y();
     }
-    loupe.close();
+    magnifier.close();
 }
 #endif
 
 TEST_F(MagnifierXvfb, PointerInTheCornerCapturesTheCornerSquare) {
     LensBesideQuadrants lens(206); // 103-pixel quadrants from (0, 0)
     ASSERT_TRUE(lens.exposed);
-    MagnifierWindow& loupe = lens.loupe;
+    MagnifierWindow& magnifier = lens.magnifier;
     QCursor::setPos(0, 0);
     QTest::qWait(50);
-    loupe.onCaptureTick();
+    magnifier.onCaptureTick();
     // The whole capture is the red quadrant.
-    const QImage& working = loupe.pictures().working();
+    const QImage& working = magnifier.pictures().working();
     EXPECT_EQ(qRed(working.pixel(103, 103)), (200 + 128) / 2);
     EXPECT_EQ(qGreen(working.pixel(103, 103)), 128 / 2);
     EXPECT_EQ(qRed(working.pixel(150, 103)), (200 + 128) / 2);

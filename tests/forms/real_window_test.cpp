@@ -4,6 +4,7 @@
 // closed. Run under Xvfb with openbox; the tests that need a window manager
 // skip without one.
 
+#include "ClickableControls.h"
 #include "Modal.h"
 #include "XServer.h"
 #include "app/KorvaneApp.h"
@@ -12,13 +13,19 @@
 #include "forms/MainWindow.h"
 #include "tools/ScreenCapture.h"
 #include "ui/ErrorBoundary.h"
+#include "ui/LookupComboBox.h"
+#include "ui/LookupListBox.h"
 #include "ui/PictureViewer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,11 +187,11 @@ TEST_F(RealWindowXvfb, MainWindowCentredAndMagnifierBesideItsFrame) {
     f.magnifierItem->trigger();
     QTest::mouseClick(f.qualcomm.viewer->isVisible() ? f.qualcomm.viewer : f.mediatek.viewer,
                       Qt::LeftButton);
-    forms::MagnifierWindow& loupe = program->magnifierWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
+    forms::MagnifierWindow& magnifier = program->magnifierWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&magnifier));
     QTest::qWait(200);
-    EXPECT_EQ(onScreen(loupe), QPoint(frame.left() + frame.width() + 20, frame.top()));
-    loupe.close();
+    EXPECT_EQ(onScreen(magnifier), QPoint(frame.left() + frame.width() + 20, frame.top()));
+    magnifier.close();
 }
 
 TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
@@ -235,6 +242,176 @@ TEST_F(RealWindowXvfb, SavedShotShowsTheWindowNotTheMenuThatClosed) {
     }
     EXPECT_EQ(differing, 0) << "of " << where.width() * where.height()
                             << " pixels where the menu was";
+}
+
+// Drives the window through the states where a control comes and goes (the
+// search button ticked, a model with alternative names on each page, the
+// version history, every size preset on both pages) and calls `inState` in
+// each, with the window still: no ticker, no blinking, no hint window.
+void walkStates(app::KorvaneApp& program, const std::function<void(const QString&)>& inState) {
+    forms::MainWindow& f = program.mainWindow();
+    // A still picture: the blinking would change it between two looks.
+    if (f.viewerBlinkItem->isChecked())
+        f.viewerBlinkItem->trigger();
+    const auto settle = [&](const QString& state) {
+        f.tickerTimer->stop();
+        f.blinkTimer->stop();
+        program.hintWindow().hide();
+        QTest::qWait(150);
+        inState(state);
+    };
+    const auto pickBrand = [&](ui::LookupComboBox* box, const QString& brand) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        auto* view = qobject_cast<QListView*>(box->popupWidget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex i = view->model()->index(r, 0);
+            if (i.data().toString() != brand)
+                continue;
+            view->scrollTo(i);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+            QTest::qWait(100);
+            return;
+        }
+        FAIL() << qPrintable(brand);
+    };
+    // Clicks the model rows until the page's alias button shows.
+    const auto pickAliasModel = [&](ui::ChipsetPageWidgets& page) {
+        for (int r = 0; r < page.modelList->count() && !page.aliasPanel->isVisible(); ++r) {
+            const int h = page.modelList->rowHeight();
+            QTest::mouseClick(page.modelList->viewport(), Qt::LeftButton, {},
+                              QPoint(20, r * h + h / 2));
+            QTest::qWait(100);
+        }
+        ASSERT_TRUE(page.aliasPanel->isVisible()) << "no model with an alias line";
+    };
+
+    settle(QStringLiteral("start-version-history"));
+    QTest::mouseClick(f.mediatekTab, Qt::LeftButton);
+    f.searchButtonItem->trigger();
+    ASSERT_TRUE(f.searchButtonPanel->isVisible());
+    settle(QStringLiteral("mediatek-search-button"));
+    QTest::mouseClick(f.qualcommTab, Qt::LeftButton);
+    settle(QStringLiteral("qualcomm-search-button"));
+    pickBrand(f.qualcomm.brandBox, QStringLiteral("ASUS"));
+    pickAliasModel(f.qualcomm);
+    settle(QStringLiteral("qualcomm-alias-model"));
+    QTest::mouseClick(f.mediatekTab, Qt::LeftButton);
+    pickBrand(f.mediatek.brandBox, QStringLiteral("HUAWEI"));
+    pickAliasModel(f.mediatek);
+    settle(QStringLiteral("mediatek-alias-model"));
+    for (QAction* preset : {f.size2Item, f.size3Item, f.defaultSizeItem, f.size1Item}) {
+        const QString size = preset->objectName();
+        preset->trigger();
+        QTest::qWait(300);
+        settle(QStringLiteral("mediatek-") + size);
+        QTest::mouseClick(f.qualcommTab, Qt::LeftButton);
+        settle(QStringLiteral("qualcomm-") + size);
+        QTest::mouseClick(f.mediatekTab, Qt::LeftButton);
+    }
+}
+
+TEST_F(RealWindowXvfb, EveryShownControlIsWhatTheScreenHasUnderItsCentre) {
+    forms::MainWindow& f = program->mainWindow();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    int states = 0;
+    walkStates(*program, [&](const QString& state) {
+        ++states;
+        const QStringList covered = test::coveredControls(
+            &f, [](const QPoint& global) { return QApplication::widgetAt(global); });
+        EXPECT_TRUE(covered.isEmpty()) << qPrintable(state) << ":\n"
+                                       << qPrintable(covered.join(u'\n'));
+    });
+    EXPECT_EQ(states, 13);
+}
+
+// Share of the pixels of `a` and `b` (same size) that differ by more than a
+// rounding step in any channel.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            differing += qAbs(qRed(p[x]) - qRed(q[x])) > 2 ||
+                         qAbs(qGreen(p[x]) - qGreen(q[x])) > 2 ||
+                         qAbs(qBlue(p[x]) - qBlue(q[x])) > 2;
+    }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+// A widget's own rendering as the black window shows it.
+QImage drawnOnBlack(QWidget& w) {
+    QImage image(w.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, w.grab());
+    return image;
+}
+
+// What the X server shows of the window, and of each shown clickable control,
+// is what the window and that control draw by themselves: a control moved
+// under another one, or hidden behind it, shows up as a difference. Pictures
+// of a failed state are kept; the message names them.
+TEST_F(RealWindowXvfb, ScreenShowsWhatTheWindowAndEachControlDraw) {
+    forms::MainWindow& f = program->mainWindow();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QString shots = QDir::current().absoluteFilePath(QStringLiteral("screen-pictures"));
+    QDir(shots).removeRecursively();
+    QDir().mkpath(shots);
+    const auto screenOf = [&](const QWidget& w) {
+        const QPoint at = w.mapToGlobal(QPoint(0, 0));
+        return f.screen()
+            ->grabWindow(0, at.x(), at.y(), w.width(), w.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    walkStates(*program, [&](const QString& state) {
+        QImage screen = screenOf(f);
+        QImage own = drawnOnBlack(f);
+        // An animated picture's frame is the one current when it is drawn.
+        for (const ui::PictureViewer* viewer : {f.mediatek.viewer, f.qualcomm.viewer}) {
+            if (!viewer->isVisible() || !viewer->wallpaperIsGif())
+                continue;
+            const QRect r(viewer->mapTo(&f, QPoint(0, 0)), viewer->size());
+            for (QImage* image : {&screen, &own})
+                QPainter(image).fillRect(r, Qt::black);
+        }
+        if (qEnvironmentVariableIsSet("KORVANE_KEEP_SHOTS"))
+            screen.save(QStringLiteral("%1/%2-screen.png").arg(shots, state));
+        const double share = differingShare(screen, own);
+        if (share > 0.001) {
+            const QString path = QStringLiteral("%1/%2-screen.png").arg(shots, state);
+            screen.save(path);
+            own.save(QStringLiteral("%1/%2-window.png").arg(shots, state));
+            ADD_FAILURE() << qPrintable(state) << ": the screen differs from the window's own "
+                          << "picture in " << share * 100
+                          << "% of the pixels: " << qPrintable(path);
+        }
+        for (QWidget* control : test::shownClickableControls(&f)) {
+            const auto* viewer = qobject_cast<const ui::PictureViewer*>(control);
+            if (viewer && viewer->wallpaperIsGif())
+                continue;
+            const QImage there = screenOf(*control);
+            const double controlShare = differingShare(there, drawnOnBlack(*control));
+            if (controlShare <= 0.05)
+                continue;
+            const QString name = control->objectName().isEmpty()
+                                     ? QString::fromLatin1(control->metaObject()->className())
+                                     : control->objectName();
+            const QString path = QStringLiteral("%1/%2-%3-screen.png").arg(shots, state, name);
+            there.save(path);
+            drawnOnBlack(*control).save(QStringLiteral("%1/%2-%3-own.png").arg(shots, state, name));
+            ADD_FAILURE() << qPrintable(state) << ": " << qPrintable(test::describe(control))
+                          << " is not what the screen shows in its place (" << controlShare * 100
+                          << "% of its pixels differ): " << qPrintable(path);
+        }
+    });
 }
 
 } // namespace

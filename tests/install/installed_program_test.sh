@@ -3,13 +3,14 @@
 #
 #   installed_program_test.sh tree BUILD_DIR STAGE
 #       install, then check the layout, the desktop entry, the metainfo, the
-#       icons and the man page
+#       icons, the man pages and the copyright and changelog
 #   installed_program_test.sh start STAGE
 #       (inside an X server) start the installed launcher on the bundled
 #       catalogue, wait for the main window with its page tabs, screenshot it
 #       and check the alias points at the installed catalogue
 #   installed_program_test.sh packages BUILD_DIR OUT
-#       make the .deb and the portable tarball and check what they hold
+#       make the .deb and the portable tarball, check what they hold and have
+#       lintian read the .deb (an error or a warning fails)
 set -euo pipefail
 
 app_id=io.github.korvane.Korvane
@@ -26,7 +27,8 @@ check_tree() {
     local usr=$stage/usr
     for f in lib/korvane/korvane bin/korvane-catalogue \
         share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-        share/icons/hicolor/scalable/apps/$app_id.svg share/man/man1/korvane-catalogue.1; do
+        share/icons/hicolor/scalable/apps/$app_id.svg share/man/man1/korvane-catalogue.1.gz \
+        share/man/man1/korvane.1.gz share/doc/korvane/copyright share/doc/korvane/changelog.gz; do
         [ -f "$usr/$f" ] || fail "not installed: $f"
     done
     for t in dev dev_pin dvc3 dvc3_p; do
@@ -53,7 +55,9 @@ check_tree() {
         fail "appstreamcli validate"
     grep -q "^Icon=$app_id$" "$usr/share/applications/$app_id.desktop" || fail "desktop entry icon"
 
-    local man=$usr/share/man/man1/korvane-catalogue.1
+    local man=$stage.korvane-catalogue.1
+    zcat "$usr/share/man/man1/korvane-catalogue.1.gz" >"$man"
+    zcat "$usr/share/man/man1/korvane.1.gz" | grep -q '^\.TH KORVANE 1' || fail "korvane man page header"
     grep -q '^\.TH KORVANE-CATALOGUE 1' "$man" || fail "man page header"
     for section in SYNOPSIS DESCRIPTION COMMANDS OPTIONS; do
         grep -q "^\.SH \"\?$section" "$man" || fail "man page lacks $section"
@@ -63,6 +67,8 @@ check_tree() {
         grep -q "^\.B $cmd " "$man" || fail "man page lacks command $cmd"
     done
     if command -v groff >/dev/null; then
+        zcat "$usr/share/man/man1/korvane.1.gz" | groff -man -Tutf8 -ww -z 2>&1 | tee "$stage.groff" >&2
+        [ ! -s "$stage.groff" ] || fail "groff warnings in the korvane man page"
         groff -man -Tutf8 -ww -z "$man" 2>&1 | tee "$stage.groff" >&2
         [ ! -s "$stage.groff" ] || fail "groff warnings in the man page"
     fi
@@ -166,11 +172,16 @@ check_packages() {
     listing=$(dpkg-deb -c "$deb")
     for f in ./usr/lib/korvane/korvane ./usr/lib/korvane/data/dvc3_p.MB ./usr/bin/korvane-catalogue \
         ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml \
-        ./usr/share/icons/hicolor/48x48/apps/$app_id.png ./usr/share/man/man1/korvane-catalogue.1; do
+        ./usr/share/icons/hicolor/48x48/apps/$app_id.png ./usr/share/man/man1/korvane-catalogue.1.gz \
+        ./usr/share/man/man1/korvane.1.gz ./usr/share/doc/korvane/copyright; do
         grep -qF " $f" <<<"$listing" || fail ".deb lacks $f"
     done
     grep -qF "./usr/bin/korvane -> ../lib/korvane/korvane" <<<"$listing" || fail ".deb lacks the launcher link"
     dpkg-deb -f "$deb" Depends | grep -q qt6-qpa-plugins || fail ".deb does not depend on the platform plugins"
+    dpkg-deb -f "$deb" Description | grep -q 'eMMC/UFS ISP pinouts' || fail ".deb has no long description"
+    command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh)"
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$out.lintian" 2>&1 ||
+        { cat "$out.lintian"; fail "lintian reports errors or warnings on $deb"; }
     echo "packages ok: $tgz $deb"
 }
 

@@ -116,7 +116,7 @@ public:
     }
 
     // Brings the program to one state (default size, Mediatek page, a HUAWEI
-    // model's test point, no loupe or hint), so memory samples compare like
+    // model's test point, no magnifier or hint), so memory samples compare like
     // with like rather than a large window with a small one.
     void settle() {
         MainWindow& f = m_f;

@@ -38,6 +38,8 @@ struct Condition {
 struct Statement {
     QString table;
     std::optional<Condition> where;
+    // Rows come in a stable order of this column: empty (null) values first,
+    // text case-insensitively with a case-sensitive tie-break (compareValues).
     QString orderBy;
 };
 

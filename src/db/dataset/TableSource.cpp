@@ -73,11 +73,9 @@ void TableSource::sortRows(std::vector<qint64>& rows, const std::vector<int>& fi
         const Value& vb = row(b)[key.field];
         const auto* sa = std::get_if<QString>(&va);
         const auto* sb = std::get_if<QString>(&vb);
-        if (key.folded && sa && sb && !sa->isEmpty() && !sb->isEmpty()) {
-            const int byFold = QString::compare((*key.folded)[static_cast<std::size_t>(a)],
-                                                (*key.folded)[static_cast<std::size_t>(b)]);
-            return byFold != 0 ? byFold : QString::compare(*sa, *sb);
-        }
+        if (key.folded && sa && sb && !sa->isEmpty() && !sb->isEmpty())
+            return compareTexts(*sa, (*key.folded)[static_cast<std::size_t>(a)], *sb,
+                                (*key.folded)[static_cast<std::size_t>(b)]);
         return compareValues(va, vb);
     };
     std::stable_sort(rows.begin(), rows.end(), [&](qint64 a, qint64 b) {

@@ -65,6 +65,12 @@ bool valuesEqual(const Value& a, const Value& b) {
         a);
 }
 
+int compareTexts(const QString& a, const QString& foldedA, const QString& b,
+                 const QString& foldedB) {
+    const int byFold = threeWay(QString::compare(foldedA, foldedB), 0);
+    return byFold != 0 ? byFold : threeWay(QString::compare(a, b), 0);
+}
+
 int compareValues(const Value& a, const Value& b) {
     const bool nullA = isNullValue(a);
     const bool nullB = isNullValue(b);
@@ -83,8 +89,7 @@ int compareValues(const Value& a, const Value& b) {
         return threeWay(a.index(), b.index());
     if (const auto* s = std::get_if<QString>(&a)) {
         const auto& t = std::get<QString>(b);
-        const int folded = s->compare(t, Qt::CaseInsensitive);
-        return folded != 0 ? (folded < 0 ? -1 : 1) : threeWay(s->compare(t), 0);
+        return compareTexts(*s, s->toCaseFolded(), t, t.toCaseFolded());
     }
     if (const auto* d = std::get_if<QDate>(&a))
         return threeWay(*d, std::get<QDate>(b));

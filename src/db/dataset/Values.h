@@ -16,10 +16,16 @@ bool isNullValue(const Value& v);
 // kind, text exactly (letter case counts); values of unlike kinds differ.
 bool valuesEqual(const Value& a, const Value& b);
 
-// Ordering: null first; numbers by value; text case-insensitively with a
-// case-sensitive tie-break (locale-independent, so orders are reproducible);
-// dates and times chronologically; bytes bytewise.
+// Ordering: null (and empty text) first; numbers by value; text by
+// compareTexts; dates and times chronologically; bytes bytewise.
 int compareValues(const Value& a, const Value& b);
+
+// The order of texts: case-insensitively, by their case-folded forms, with a
+// case-sensitive tie-break; locale-independent, so orders are reproducible.
+// `foldedA` and `foldedB` are a.toCaseFolded() and b.toCaseFolded(), which a
+// sort computes once per row.
+int compareTexts(const QString& a, const QString& foldedA, const QString& b,
+                 const QString& foldedB);
 
 // Text form (no current record or null: empty). BLOB references yield
 // nothing here; the dataset reads those through their table.

@@ -92,7 +92,7 @@ BENCHMARK(BM_GrabScreenRect);
 struct Scene {
     QWidget board;
     QWidget main;
-    std::unique_ptr<MagnifierWindow> loupe;
+    std::unique_ptr<MagnifierWindow> magnifier;
 
     Scene() {
         QPalette p = board.palette();
@@ -102,8 +102,8 @@ struct Scene {
         board.setGeometry(0, 0, 400, 400);
         board.show();
         main.setGeometry(450, 0, 200, 200);
-        loupe = std::make_unique<MagnifierWindow>(&main);
-        loupe->openLoupe();
+        magnifier = std::make_unique<MagnifierWindow>(&main);
+        magnifier->openMagnifier();
         QCursor::setPos(200, 200);
         QElapsedTimer settle;
         settle.start();
@@ -116,13 +116,13 @@ struct Scene {
 // One capture tick with its repaint (what a 10 ms tick costs this process).
 void BM_CaptureTick(benchmark::State& state) {
     Scene scene;
-    scene.loupe->captureTimer->stop();
-    scene.loupe->snapshotTimer->stop();
+    scene.magnifier->captureTimer->stop();
+    scene.magnifier->snapshotTimer->stop();
     for (auto _ : state) {
-        scene.loupe->onCaptureTick();
-        scene.loupe->repaint(0, 0, kLensSize, kLensSize);
+        scene.magnifier->onCaptureTick();
+        scene.magnifier->repaint(0, 0, kLensSize, kLensSize);
     }
-    scene.loupe->close();
+    scene.magnifier->close();
 }
 BENCHMARK(BM_CaptureTick);
 
@@ -175,9 +175,9 @@ void BM_MagnifyOneSecond(benchmark::State& state) {
     double cpu = 0;
     double wall = 0;
     int ticks = 0;
-    QObject::connect(scene.loupe->captureTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(scene.magnifier->captureTimer, &QTimer::timeout, [&ticks] { ++ticks; });
     PaintCounter paints;
-    scene.loupe->installEventFilter(&paints);
+    scene.magnifier->installEventFilter(&paints);
     for (auto _ : state) {
         const double before = cpuSeconds();
         QElapsedTimer clock;
@@ -187,7 +187,7 @@ void BM_MagnifyOneSecond(benchmark::State& state) {
         wall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         cpu += cpuSeconds() - before;
     }
-    scene.loupe->close();
+    scene.magnifier->close();
     for (QProcess* p : {&mover, &viewer}) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
