@@ -1,5 +1,6 @@
 #include "forms/MagnifierWindow.h"
 
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
 
 #include <QAction>
@@ -50,6 +51,14 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     warpLook_ = new QTimer(this);
     warpLook_->setInterval(100);
     connect(warpLook_, &QTimer::timeout, this, &MagnifierWindow::lookForWarpedPointer);
+    if (tools::ownPixels()) {
+        ownPixels_ = std::make_unique<tools::OwnPixelsReader>();
+        connect(ownPixels_.get(), &tools::OwnPixelsReader::changed, this, [this] {
+            if (paused_) {
+                resumeTicks();
+            }
+        });
+    }
 
     if (mainWindow != nullptr) {
         placeBeside(mainWindow->frameGeometry());
@@ -75,9 +84,11 @@ void MagnifierWindow::showEvent(QShowEvent* event) {
 }
 
 void MagnifierWindow::openLoupe() {
-    reader_.watchScreen(true);
-    // Composed where the server reads it: shown without a copy.
-    pictures_.placeIm(reader_.pictureMemory());
+    if (!ownPixels_) {
+        reader_.watchScreen(true);
+        // Composed where the server reads it: shown without a copy.
+        pictures_.placeIm(reader_.pictureMemory());
+    }
     settled_ = false;
     show();
     resumeTicks();
@@ -91,6 +102,17 @@ void MagnifierWindow::pauseWhenSettled() {
     // Only ticks driven by the timers pause; a caller driving them by hand
     // keeps control.
     if (!settled_ || paused_ || !captureTimer->isActive() || !snapshotTimer->isActive()) {
+        return;
+    }
+    if (ownPixels_) {
+        // Woken by the reader's changed() once the pointer or the picture
+        // under it moves.
+        if (ownPixels_->pointerWindow() != nullptr && ownPixels_->mayHaveChanged()) {
+            return;
+        }
+        captureTimer->stop();
+        snapshotTimer->stop();
+        paused_ = true;
         return;
     }
     const int fd = reader_.changeDescriptor();
@@ -143,6 +165,10 @@ void MagnifierWindow::onCaptureTick() {
     if (snapshotting) {
         return;
     }
+    if (ownPixels_) {
+        ownPixelsTick();
+        return;
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
@@ -170,19 +196,38 @@ void MagnifierWindow::onCaptureTick() {
         lastShot_ = QImage(); // the reader may reuse its memory
         lastShot_ = reader_.grab(screen, square);
     }
-    const QImage& capture = lastShot_;
-    if (capture.isNull()) {
-        // Wayland, or a screen smaller than the capture: keep the last look.
+    if (lastShot_.isNull()) {
+        // A screen smaller than the capture: keep the last look.
         if (!captureFailureReported_) {
-            qWarning("Magnifier: the screen cannot be read in this session (X11 is needed)");
+            qWarning("Magnifier: the screen could not be read");
             captureFailureReported_ = true;
         }
         return;
     }
     lastCapture_ = square;
+    showCapture(sameScreen);
+}
+
+void MagnifierWindow::ownPixelsTick() {
+    // Outside our windows no position is known: the lens settles on its
+    // last look and waits.
+    const bool outside = ownPixels_->pointerWindow() == nullptr;
+    const bool sameScreen = !lastShot_.isNull() && (outside || !ownPixels_->mayHaveChanged());
+    if (!sameScreen) {
+        lastShot_ = ownPixels_->grab(kCaptureSize);
+    }
+    if (lastShot_.isNull() || (settled_ && sameScreen)) {
+        settled_ = true;
+        pauseWhenSettled();
+        return;
+    }
+    showCapture(sameScreen);
+}
+
+void MagnifierWindow::showCapture(bool sameScreen) {
     reader_.awaitPut();
     // An unchanged capture was stretched and shaded already.
-    const bool changed = sameScreen ? pictures_.recompose() : pictures_.compose(capture);
+    const bool changed = sameScreen ? pictures_.recompose() : pictures_.compose(lastShot_);
     if (changed) {
         imSinceSnapshot_ = true;
         // Qt's repaint and flush cost more than the rest of the tick.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/MagnifierPictures.h"
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
 
 #include <QPoint>
@@ -64,6 +65,12 @@ private:
     void resumeTicks();
     void wokenByServer();
     void lookForWarpedPointer();
+    // The capture tick where the screen cannot be read: our own windows
+    // under the pointer instead of the screen.
+    void ownPixelsTick();
+    // Blends lastShot_ (or, when it is the same as last time, only the
+    // after-glow) and shows the result.
+    void showCapture(bool sameScreen);
 
     tools::MagnifierPictures pictures_;
     tools::ScreenReader reader_;
@@ -84,6 +91,8 @@ private:
     std::unique_ptr<QSocketNotifier> wake_;
     // A pointer warped by a program moves no device: looked at while paused.
     QTimer* warpLook_ = nullptr;
+    // Where the screen cannot be read; null on X11.
+    std::unique_ptr<tools::OwnPixelsReader> ownPixels_;
 };
 
 // The main window's magnifier handlers: the "&Enable Magnifier" items of both

@@ -1,0 +1,144 @@
+#include "tools/OwnPixels.h"
+
+#include "tools/MagnifierPictures.h"
+#include "tools/ScreenCapture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QSinglePointEvent>
+#include <QWindow>
+#include <optional>
+
+namespace korvane::tools {
+
+namespace {
+
+std::optional<bool>& ownPixelsChoice() {
+    static std::optional<bool> choice;
+    return choice;
+}
+
+} // namespace
+
+bool ownPixels() {
+    std::optional<bool>& choice = ownPixelsChoice();
+    if (!choice) {
+        choice = qEnvironmentVariableIntValue("KORVANE_OWN_PIXELS") == 1;
+    }
+    return *choice || !screenCaptureAvailable();
+}
+
+void setOwnPixels(bool on) {
+    ownPixelsChoice() = on;
+}
+
+QImage renderOwnArea(QWidget* window, const QRect& area) {
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QRect inside = area.intersected(window->rect());
+    if (!inside.isEmpty()) {
+        window->render(&image, inside.topLeft() - area.topLeft(), QRegion(inside),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return image;
+}
+
+QImage renderClientArea(QWidget* window) {
+    return renderOwnArea(window, window->rect());
+}
+
+OwnPixelsReader::OwnPixelsReader(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
+
+OwnPixelsReader::~OwnPixelsReader() {
+    qApp->removeEventFilter(this);
+}
+
+void OwnPixelsReader::markDirty() {
+    // Also when already marked: a lens that rests outside our windows has
+    // seen the mark and waits for the next one.
+    dirty_ = true;
+    emit changed();
+}
+
+void OwnPixelsReader::pointerAt(QWidget* window, QPoint pos) {
+    if (window == window_ && pos == pos_) {
+        return;
+    }
+    window_ = window;
+    pos_ = pos;
+    markDirty();
+}
+
+QImage OwnPixelsReader::grab(int side) {
+    if (window_ != nullptr && !window_->isVisible()) {
+        window_ = nullptr;
+    }
+    dirty_ = false;
+    grabbedFrom_ = window_;
+    if (window_ == nullptr) {
+        return {};
+    }
+    grabbed_ = QRect(captureOrigin(pos_, window_->size()), QSize(side, side));
+    // Drawing sends paint events of its own, which change nothing on screen.
+    rendering_ = true;
+    QImage image = renderOwnArea(window_, grabbed_);
+    rendering_ = false;
+    return image;
+}
+
+bool OwnPixelsReader::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Enter: {
+        // The platform's events reach the top-level window first; events
+        // sent straight to a widget (a test's) only the widget.
+        const QPointF at = static_cast<QSinglePointEvent*>(event)->position();
+        if (watched->isWindowType()) {
+            const auto* handle = static_cast<QWindow*>(watched);
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget* window : windows) {
+                if (window->windowHandle() == handle) {
+                    pointerAt(window, at.toPoint());
+                    break;
+                }
+            }
+        } else if (watched->isWidgetType() && event->type() != QEvent::Enter) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QWidget* window = widget->window();
+            pointerAt(window, widget->mapTo(window, at.toPoint()));
+        }
+        break;
+    }
+    case QEvent::Leave:
+        if (watched->isWindowType() && window_ != nullptr &&
+            window_->windowHandle() == static_cast<QWindow*>(watched)) {
+            window_ = nullptr;
+            markDirty();
+        }
+        break;
+    case QEvent::Paint:
+        if (!rendering_ && !dirty_ && watched->isWidgetType() && grabbedFrom_ != nullptr) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->window() == grabbedFrom_) {
+                const QRect painted = static_cast<QPaintEvent*>(event)->rect().translated(
+                    widget->mapTo(grabbedFrom_, QPoint(0, 0)));
+                if (painted.intersects(grabbed_)) {
+                    markDirty();
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace korvane::tools
