@@ -32,6 +32,12 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     setAttribute(Qt::WA_QuitOnClose, false);
     // A passive display: showing it leaves the keyboard with the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    if (roundByPainting_) {
+        // There a window's shape only limits where it takes input: the disc
+        // is drawn on a transparent window instead.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     applyDiscShape();
 
     captureTimer = new QTimer(this);
@@ -268,6 +274,14 @@ void MagnifierWindow::closeEvent(QCloseEvent* event) {
 
 void MagnifierWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    if (roundByPainting_) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(pictures_.working()));
+        painter.drawEllipse(QRect(0, 0, kLensSize, kLensSize));
+        return;
+    }
     painter.drawImage(0, 0, pictures_.working());
 }
 

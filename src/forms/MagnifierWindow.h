@@ -91,6 +91,8 @@ private:
     std::unique_ptr<QSocketNotifier> wake_;
     // A pointer warped by a program moves no device: looked at while paused.
     QTimer* warpLook_ = nullptr;
+    // Where window shapes do not clip what a window shows (Wayland).
+    const bool roundByPainting_ = !tools::screenCaptureAvailable();
     // Where the screen cannot be read; null on X11.
     std::unique_ptr<tools::OwnPixelsReader> ownPixels_;
 };
