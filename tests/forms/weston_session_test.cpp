@@ -247,4 +247,20 @@ TEST_F(KorvaneWeston, SavedBitmapIsTheClientAreaTheCompositorShows) {
         << "the saved bitmap is not what the compositor shows";
 }
 
+// Wayland lets no program place its windows: the hint window opens where the
+// compositor puts it, wholly on the output, and shows what it draws.
+TEST_F(KorvaneWeston, HintWindowAppearsWhereTheCompositorPutsIt) {
+    for (int r = 0; r < 3 && !main().mediatek.aliasButton->isVisible(); ++r)
+        clickRow(main().mediatek.modelList, r);
+    ASSERT_TRUE(main().mediatek.aliasButton->isVisible()) << "no HUAWEI model with an alias";
+    still();
+    QTest::mouseClick(main().mediatek.aliasButton, Qt::LeftButton);
+    forms::HintWindow& hint = program->hintWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint));
+    QTest::qWait(300);
+    const QImage shot = screenshot("hint");
+    EXPECT_NE(locate(shot, tools::renderClientArea(&hint)), QPoint(-1, -1))
+        << "the hint window is not wholly on the output as drawn";
+}
+
 } // namespace
