@@ -41,7 +41,9 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     applyDiscShape();
 
     captureTimer = new QTimer(this);
-    captureTimer->setInterval(10);
+    // Never sooner than the screen shows a frame.
+    captureTimer->setTimerType(Qt::PreciseTimer);
+    matchScreenRefresh();
     connect(captureTimer, &QTimer::timeout, this, &MagnifierWindow::onCaptureTick);
     snapshotTimer = new QTimer(this);
     snapshotTimer->setInterval(20);
@@ -71,6 +73,12 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     }
 }
 
+void MagnifierWindow::matchScreenRefresh() {
+    QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    captureTimer->setInterval(
+        tools::lensFramePeriodMs(shownOn != nullptr ? shownOn->refreshRate() : 0));
+}
+
 void MagnifierWindow::placeBeside(const QRect& mainOuter) {
     move(mainOuter.left() + mainOuter.width() + 20, mainOuter.top());
 }
@@ -97,6 +105,7 @@ void MagnifierWindow::openLoupe() {
     }
     settled_ = false;
     show();
+    matchScreenRefresh();
     resumeTicks();
 }
 

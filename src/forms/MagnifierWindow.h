@@ -38,7 +38,7 @@ public:
     // Snapshot tick: what the disc shows -> wi.
     void onSnapshotTick();
 
-    QTimer* captureTimer = nullptr;  // capture, 10 ms
+    QTimer* captureTimer = nullptr;  // capture, once per screen refresh
     QTimer* snapshotTimer = nullptr; // snapshot, 20 ms
     bool snapshotting = false;       // set while a snapshot is taken
 
@@ -60,6 +60,8 @@ protected:
 private:
     void onClosed();
     void applyDiscShape();
+    // The capture tick's interval: one screen refresh of the screen shown on.
+    void matchScreenRefresh();
     // A settled lens stops both ticks until something it shows may change.
     void pauseWhenSettled();
     void resumeTicks();

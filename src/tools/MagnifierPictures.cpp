@@ -1,6 +1,7 @@
 #include "tools/MagnifierPictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -8,6 +9,11 @@
 #endif
 
 namespace korvane::tools {
+
+int lensFramePeriodMs(qreal refreshRate) {
+    const qreal rate = refreshRate >= 1 ? refreshRate : 60;
+    return std::max(1, static_cast<int>(std::ceil(1000 / rate)));
+}
 
 QPoint captureOrigin(QPoint pointer, QSize screen) {
     int x = pointer.x() - kLensSize / 4;

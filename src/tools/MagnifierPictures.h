@@ -15,6 +15,11 @@ namespace korvane::tools {
 // Side of the screen square that the disc shows enlarged about two times.
 inline constexpr int kCaptureSize = kLensSize / 2;
 
+// The capture tick's interval for a screen refreshing `refreshRate` times a
+// second (60 where the platform reports none): a new frame at most once per
+// refresh, since faster frames are never seen.
+int lensFramePeriodMs(qreal refreshRate);
+
 // Top-left corner of the capture square for a pointer at `pointer` (in the
 // primary screen's own coordinates): centred on the pointer, then pushed back
 // wholly onto a screen of size `screen`.

@@ -119,6 +119,19 @@ TEST(LensBlend, RowKernelEqualsTheByteRuleForEveryCaptureAndRimValue) {
     }
 }
 
+TEST(LensCadence, OneFramePerScreenRefreshAtMost) {
+    const std::pair<qreal, int> cases[] = {
+        {60, 17}, {59.95, 17}, {50, 20}, {75, 14}, {120, 9},
+        {144, 7}, {240, 5},    {0, 17},  {-1, 17}, // none reported: 60 Hz
+    };
+    for (const auto& [rate, period] : cases) {
+        EXPECT_EQ(lensFramePeriodMs(rate), period) << rate;
+        if (rate >= 1) {
+            EXPECT_GE(period * rate, 1000) << rate; // never two frames in one refresh
+        }
+    }
+}
+
 TEST(CaptureOrigin, StaysOnThePrimaryScreen) {
     const QSize fullHd(1920, 1080);
     struct Case {
