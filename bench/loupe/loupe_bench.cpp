@@ -1,10 +1,15 @@
 #include "forms/MagnifierWindow.h"
+#include "forms/MainWindow.h"
 #include "tools/MagnifierPictures.h"
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
+#include "ui/ChipsetPageWidgets.h"
+#include "ui/PictureViewer.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -12,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sys/resource.h>
@@ -125,6 +131,58 @@ void BM_CaptureTick(benchmark::State& state) {
     scene.loupe->close();
 }
 BENCHMARK(BM_CaptureTick);
+
+// The main window at its default size showing a 2000 x 1500 noise picture,
+// where the screen cannot be read: what Korvane draws of itself.
+struct OwnScene {
+    korvane::forms::MainWindow main;
+
+    OwnScene() {
+        korvane::ui::Picture picture;
+        picture.kind = korvane::ui::PictureKind::Jpeg;
+        picture.frames.push_back(noiseCapture(5).scaled(2000, 1500));
+        main.mediatek.viewer->setWallpaper(std::move(picture));
+        main.mediatek.viewer->show();
+        main.mediatek.viewer->raise();
+        main.show();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+};
+
+// The square around the pointer drawn from the main window over the picture:
+// the own-pixels counterpart of BM_GrabScreenRect.
+void BM_OwnPixelsSquare(benchmark::State& state) {
+    OwnScene scene;
+    OwnPixelsReader reader;
+    QWidget* viewer = scene.main.mediatek.viewer;
+    const QPoint centre = viewer->mapTo(&scene.main, viewer->rect().center());
+    int step = 0;
+    for (auto _ : state) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(step++ % 5 * 8, 0)), QPointF(),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.main.windowHandle(), &move);
+        QImage square = reader.grab(kCaptureSize);
+        benchmark::DoNotOptimize(square.constBits());
+    }
+}
+BENCHMARK(BM_OwnPixelsSquare);
+
+// "Save as Bitmap" where the screen cannot be read: the main window's client
+// area at its default size, drawn (the 500 ms wait and the dialog excluded).
+void BM_SaveShotOwnPixels(benchmark::State& state) {
+    OwnScene scene;
+    for (auto _ : state) {
+        QImage shot = renderClientArea(&scene.main);
+        benchmark::DoNotOptimize(shot.constBits());
+    }
+    state.counters["width"] = scene.main.width();
+    state.counters["height"] = scene.main.height();
+}
+BENCHMARK(BM_SaveShotOwnPixels)->Unit(benchmark::kMillisecond);
 
 struct PaintCounter : QObject {
     int count = 0;
