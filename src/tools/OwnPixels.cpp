@@ -46,7 +46,18 @@ QImage renderOwnArea(QWidget* window, const QRect& area) {
 }
 
 QImage renderClientArea(QWidget* window) {
-    return renderOwnArea(window, window->rect());
+    // In the device pixels the compositor shows, on a scaled screen too.
+    const qreal ratio = window->devicePixelRatioF();
+    if (ratio == 1.0) {
+        return renderOwnArea(window, window->rect());
+    }
+    QImage image(window->size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    window->render(&image, QPoint(), QRegion(window->rect()),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 OwnPixelsReader::OwnPixelsReader(QObject* parent) : QObject(parent) {

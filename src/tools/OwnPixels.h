@@ -24,8 +24,8 @@ void setOwnPixels(bool on);
 // itself, children included; parts outside the window come out black.
 QImage renderOwnArea(QWidget* window, const QRect& area);
 
-// The client area of `window` as it draws itself: what a compositor shows
-// of it, without the frame.
+// The client area of `window` as it draws itself, in device pixels: what a
+// compositor shows of it, without the frame.
 QImage renderClientArea(QWidget* window);
 
 // Follows the pointer over our own top-level windows and what they draw, and
