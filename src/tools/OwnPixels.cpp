@@ -4,6 +4,7 @@
 #include "tools/ScreenCapture.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QRegion>
@@ -34,7 +35,35 @@ void setOwnPixels(bool on) {
     ownPixelsChoice() = on;
 }
 
+namespace {
+
+// `area` of what `window` last put on the screen, read from its backing
+// store: no painting at all. Null where the store is not a picture of the
+// window's pixels at one device pixel per pixel.
+QImage shownArea(QWidget* window, const QRect& area) {
+    if (!window->isVisible() || window->windowHandle() == nullptr ||
+        !window->windowHandle()->isExposed()) {
+        return {};
+    }
+    QBackingStore* store = window->backingStore();
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return {};
+    }
+    const auto* shown = static_cast<const QImage*>(device);
+    if (shown->devicePixelRatio() != 1.0 || shown->size() != window->size()) {
+        return {};
+    }
+    // Parts outside the window come out transparent black, then black.
+    return shown->copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 QImage renderOwnArea(QWidget* window, const QRect& area) {
+    if (QImage shown = shownArea(window, area); !shown.isNull()) {
+        return shown;
+    }
     QImage image(area.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     const QRect inside = area.intersected(window->rect());

@@ -21,7 +21,9 @@ bool ownPixels();
 void setOwnPixels(bool on);
 
 // `area` (in `window`'s own coordinates) of a top-level window as it draws
-// itself, children included; parts outside the window come out black.
+// itself, children included; parts outside the window come out black. Read
+// from what the window last put on the screen where its backing store holds
+// that, else drawn anew.
 QImage renderOwnArea(QWidget* window, const QRect& area);
 
 // The client area of `window` as it draws itself, in device pixels: what a

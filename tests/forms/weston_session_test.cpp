@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -149,7 +150,20 @@ protected:
         const QPoint at = locate(shot, client.copy(0, top, client.width(), rows));
         return at == QPoint(-1, -1) ? at : at - QPoint(0, top);
     }
-    QPoint mainOnOutput(const char* name) { return mainIn(screenshot(name), main().height()); }
+    // The compositor shows a frame some time after the program drew it: a few
+    // screenshots, until `found` finds what it looks for in one.
+    static QPoint onOutput(const char* name, const std::function<QPoint(const QImage&)>& found) {
+        QPoint at(-1, -1);
+        for (int shot = 0; shot < 10 && at == QPoint(-1, -1); ++shot) {
+            if (shot > 0)
+                QTest::qWait(100);
+            at = found(screenshot(name));
+        }
+        return at;
+    }
+    QPoint mainOnOutput(const char* name) {
+        return onOutput(name, [this](const QImage& shot) { return mainIn(shot, main().height()); });
+    }
 
     // HUAWEI's second model has a JPEG: a still picture, where an animation
     // would show another frame on the output than in a later drawing.
@@ -196,13 +210,18 @@ TEST_F(KorvaneWeston, MagnifierShowsThePictureUnderThePointerEnlarged) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loupe));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !loupe.captureTimer->isActive(); }, 5000))
         << "the lens did not come to rest";
-    QTest::qWait(200);
-    const QImage shot = screenshot("magnifier");
-    const QPoint client = mainIn(shot, main().height() / 2);
-    ASSERT_NE(client, QPoint(-1, -1));
-    // The disc inside its rim, as the lens drew it.
+    // The disc inside its rim, as the lens drew it, and the main window's
+    // lower half, both on one screenshot.
     const QRect inner(53, 53, 101, 101);
-    const QPoint disc = locate(shot, loupe.pictures().working().copy(inner));
+    const QImage lens = loupe.pictures().working().copy(inner);
+    QImage shot;
+    QPoint disc(-1, -1);
+    const QPoint client = onOutput("magnifier", [&](const QImage& s) {
+        shot = s;
+        disc = locate(s, lens);
+        return disc == QPoint(-1, -1) ? disc : mainIn(s, main().height() / 2);
+    });
+    ASSERT_NE(client, QPoint(-1, -1));
     ASSERT_NE(disc, QPoint(-1, -1)) << "the disc is not on the output";
     // What the compositor shows under the pointer, enlarged two times by
     // pixel repetition: disc pixel d shows capture pixel (2d + 1) * 103 / 414.
@@ -243,7 +262,8 @@ TEST_F(KorvaneWeston, SavedBitmapIsTheClientAreaTheCompositorShows) {
     ASSERT_FALSE(saved.isNull()) << qPrintable(errors.join(u'\n'));
     EXPECT_EQ(saved.size(), main().size());
     QTest::qWait(300); // the dialog is gone from the output
-    EXPECT_NE(locate(screenshot("save"), saved), QPoint(-1, -1))
+    EXPECT_NE(onOutput("save", [&](const QImage& shot) { return locate(shot, saved); }),
+              QPoint(-1, -1))
         << "the saved bitmap is not what the compositor shows";
 }
 
@@ -258,8 +278,9 @@ TEST_F(KorvaneWeston, HintWindowAppearsWhereTheCompositorPutsIt) {
     forms::HintWindow& hint = program->hintWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint));
     QTest::qWait(300);
-    const QImage shot = screenshot("hint");
-    EXPECT_NE(locate(shot, tools::renderClientArea(&hint)), QPoint(-1, -1))
+    const QImage drawn = tools::renderClientArea(&hint);
+    EXPECT_NE(onOutput("hint", [&](const QImage& shot) { return locate(shot, drawn); }),
+              QPoint(-1, -1))
         << "the hint window is not wholly on the output as drawn";
 }
 
