@@ -41,8 +41,6 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     applyDiscShape();
 
     captureTimer = new QTimer(this);
-    // Never sooner than the screen shows a frame.
-    captureTimer->setTimerType(Qt::PreciseTimer);
     matchScreenRefresh();
     connect(captureTimer, &QTimer::timeout, this, &MagnifierWindow::onCaptureTick);
     snapshotTimer = new QTimer(this);

@@ -11,8 +11,15 @@
 namespace korvane::tools {
 
 int lensFramePeriodMs(qreal refreshRate) {
-    const qreal rate = refreshRate >= 1 ? refreshRate : 60;
-    return std::max(1, static_cast<int>(std::ceil(1000 / rate)));
+    const qreal refreshMs = 1000 / (refreshRate >= 1 ? refreshRate : 60);
+    // Divisors and multiples of the snapshot tick's 20 ms, so both ticks wake
+    // the program together; the toolkit may fire a tick up to 5 % early.
+    for (const int period : {1, 2, 4, 5, 10, 20, 40, 60, 80, 100}) {
+        if (period * 0.95 >= refreshMs) {
+            return period;
+        }
+    }
+    return 1000;
 }
 
 QPoint captureOrigin(QPoint pointer, QSize screen) {

@@ -17,7 +17,8 @@ inline constexpr int kCaptureSize = kLensSize / 2;
 
 // The capture tick's interval for a screen refreshing `refreshRate` times a
 // second (60 where the platform reports none): a new frame at most once per
-// refresh, since faster frames are never seen.
+// refresh, since faster frames are never seen, and in step with the 20 ms
+// snapshot tick (20 ms at 60 Hz).
 int lensFramePeriodMs(qreal refreshRate);
 
 // Top-left corner of the capture square for a pointer at `pointer` (in the

@@ -61,7 +61,6 @@ TEST_F(MagnifierWindowTest, CreatedHiddenBesideTheMainWindow) {
     // A new frame at most once per refresh of the screen.
     EXPECT_EQ(f.captureTimer->interval(),
               lensFramePeriodMs(QGuiApplication::primaryScreen()->refreshRate()));
-    EXPECT_EQ(f.captureTimer->timerType(), Qt::PreciseTimer);
     EXPECT_EQ(f.snapshotTimer->objectName(), "Timer2");
     EXPECT_EQ(f.snapshotTimer->interval(), 20);
     EXPECT_FALSE(f.captureTimer->isActive());

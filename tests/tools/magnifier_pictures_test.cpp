@@ -121,14 +121,15 @@ TEST(LensBlend, RowKernelEqualsTheByteRuleForEveryCaptureAndRimValue) {
 
 TEST(LensCadence, OneFramePerScreenRefreshAtMost) {
     const std::pair<qreal, int> cases[] = {
-        {60, 17}, {59.95, 17}, {50, 20}, {75, 14}, {120, 9},
-        {144, 7}, {240, 5},    {0, 17},  {-1, 17}, // none reported: 60 Hz
+        {60, 20},  {59.95, 20}, {75, 20}, {50, 40}, {30, 40},
+        {120, 10}, {144, 10},   {240, 5}, {0, 20},  {-1, 20}, // none reported: 60 Hz
     };
     for (const auto& [rate, period] : cases) {
         EXPECT_EQ(lensFramePeriodMs(rate), period) << rate;
-        if (rate >= 1) {
-            EXPECT_GE(period * rate, 1000) << rate; // never two frames in one refresh
-        }
+        // Never two frames in one refresh, a tick 5 % early included.
+        EXPECT_GE(period * 0.95 * (rate >= 1 ? rate : 60), 1000) << rate;
+        // In step with the 20 ms snapshot tick.
+        EXPECT_TRUE(20 % period == 0 || period % 20 == 0) << rate;
     }
 }
 
