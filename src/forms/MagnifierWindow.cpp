@@ -4,6 +4,7 @@
 #include "tools/ScreenCapture.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -244,7 +245,7 @@ void MagnifierWindow::showCapture(bool sameScreen) {
     if (changed) {
         imSinceSnapshot_ = true;
         // Qt's repaint and flush cost more than the rest of the tick.
-        if (!isVisible() || !reader_.put(winId(), pictures_.working())) {
+        if (!isVisible() || (!reader_.put(winId(), pictures_.working()) && !putDisc())) {
             update(0, 0, kLensSize, kLensSize);
         }
     }
@@ -279,8 +280,34 @@ void MagnifierWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool MagnifierWindow::putDisc() {
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!ownPixels_ || store == nullptr || window == nullptr || !window->isExposed()) {
+        return false;
+    }
+    const QRegion disc(0, 0, kLensSize, kLensSize);
+    store->beginPaint(disc);
+    QPaintDevice* device = store->paintDevice();
+    if (device == nullptr) {
+        store->endPaint();
+        return false;
+    }
+    {
+        QPainter painter(device);
+        paintDisc(painter);
+    }
+    store->endPaint();
+    store->flush(disc, window);
+    return true;
+}
+
 void MagnifierWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    paintDisc(painter);
+}
+
+void MagnifierWindow::paintDisc(QPainter& painter) {
     if (roundByPainting_) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QPainter;
 class QTimer;
 
 namespace korvane::forms {
@@ -73,6 +74,12 @@ private:
     // Blends lastShot_ (or, when it is the same as last time, only the
     // after-glow) and shows the result.
     void showCapture(bool sameScreen);
+    // Where the screen cannot be read: the disc drawn straight into the
+    // window's backing store and put on the screen, past the toolkit's
+    // repaint (which costs more than the rest of the tick). False where it
+    // cannot; the caller then repaints the usual way.
+    bool putDisc();
+    void paintDisc(QPainter& painter);
 
     tools::MagnifierPictures pictures_;
     tools::ScreenReader reader_;
