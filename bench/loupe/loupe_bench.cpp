@@ -184,6 +184,56 @@ void BM_SaveShotOwnPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveShotOwnPixels)->Unit(benchmark::kMillisecond);
 
+double cpuSeconds();
+
+// The own-pixels lens over the main window's picture for one second per
+// iteration while pointer motion arrives every `range(1)` ms (moves sent to
+// the window in this process, as the platform would); range(0) 1: the lens
+// open, 0: closed. Counter: this process's CPU time in per cent of one core.
+// Run it on the platform to measure, e.g. under Weston with
+// QT_QPA_PLATFORM=wayland, or under Xvfb with KORVANE_OWN_PIXELS=1.
+void BM_OwnPixelsLensMoving(benchmark::State& state) {
+    setOwnPixels(true);
+    OwnScene scene;
+    MagnifierWindow loupe(&scene.main);
+    if (state.range(0) == 1) {
+        loupe.openLoupe();
+    }
+    QWidget* viewer = scene.main.mediatek.viewer;
+    const QPoint centre = viewer->mapTo(&scene.main, viewer->rect().center());
+    int step = 0;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    mover.setInterval(static_cast<int>(state.range(1)));
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(-80 + 40 * (step++ % 5), 0)),
+                         QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.main.windowHandle(), &move);
+    });
+    mover.start();
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(1000, [] { QCoreApplication::exit(); });
+        QCoreApplication::exec();
+        wall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        cpu += cpuSeconds() - before;
+    }
+    loupe.close();
+    state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_OwnPixelsLensMoving)
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 struct PaintCounter : QObject {
     int count = 0;
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {

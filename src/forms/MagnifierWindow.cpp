@@ -25,7 +25,9 @@ using tools::kLensSize;
 
 MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
-    setFixedSize(433, 275);
+    // Where the disc is painted on a transparent window, the transparent rest
+    // of the 433 x 275 client area would only be copied with every frame.
+    setFixedSize(roundByPainting_ ? QSize(kLensSize, kLensSize) : QSize(433, 275));
     // The disc owns its pixels: no background fill between ticks.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
