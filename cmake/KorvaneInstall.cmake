@@ -71,9 +71,10 @@ set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${KORVANE_LONG_DESCRIPTION}")
-# Plugins are not linked, so shlibdeps cannot see them: the X11 platform. (The
+# Plugins are not linked, so shlibdeps cannot see them: the X11 platform and
+# the Wayland one, so a Wayland session runs it natively with no setting. (The
 # GIF and JPEG readers the catalogue's pictures need come with libqt6gui6.)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 find_program(KORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(KORVANE_FILE file)
 if(KORVANE_DPKG_SHLIBDEPS AND KORVANE_FILE)

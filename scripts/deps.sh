@@ -3,7 +3,7 @@
 # and any further packages named as arguments (a benchmark's peers).
 set -euo pipefail
 pkgs=(cmake ninja-build ccache g++ clang clang-format libclang-rt-14-dev
-      qt6-base-dev qt6-image-formats-plugins libgl-dev libgif-dev
+      qt6-base-dev qt6-image-formats-plugins qt6-wayland weston libgl-dev libgif-dev
       libgtest-dev libgmock-dev libbenchmark-dev pxlib-dev
       libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev libxcb-shm0-dev libxcb-xinput-dev xvfb xauth xdotool openbox x11-utils imagemagick
       desktop-file-utils appstream dpkg-dev file lintian python3 "$@")

@@ -1,10 +1,15 @@
 #include "forms/MagnifierWindow.h"
+#include "forms/MainWindow.h"
 #include "tools/MagnifierPictures.h"
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
+#include "ui/ChipsetPageWidgets.h"
+#include "ui/PictureViewer.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -12,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sys/resource.h>
@@ -125,6 +131,108 @@ void BM_CaptureTick(benchmark::State& state) {
     scene.magnifier->close();
 }
 BENCHMARK(BM_CaptureTick);
+
+// The main window at its default size showing a 2000 x 1500 noise picture,
+// where the screen cannot be read: what Korvane draws of itself.
+struct OwnScene {
+    korvane::forms::MainWindow main;
+
+    OwnScene() {
+        korvane::ui::Picture picture;
+        picture.kind = korvane::ui::PictureKind::Jpeg;
+        picture.frames.push_back(noiseCapture(5).scaled(2000, 1500));
+        main.mediatek.viewer->setWallpaper(std::move(picture));
+        main.mediatek.viewer->show();
+        main.mediatek.viewer->raise();
+        main.show();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+};
+
+// The square around the pointer drawn from the main window over the picture:
+// the own-pixels counterpart of BM_GrabScreenRect.
+void BM_OwnPixelsSquare(benchmark::State& state) {
+    OwnScene scene;
+    OwnPixelsReader reader;
+    QWidget* viewer = scene.main.mediatek.viewer;
+    const QPoint centre = viewer->mapTo(&scene.main, viewer->rect().center());
+    int step = 0;
+    for (auto _ : state) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(step++ % 5 * 8, 0)), QPointF(),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.main.windowHandle(), &move);
+        QImage square = reader.grab(kCaptureSize);
+        benchmark::DoNotOptimize(square.constBits());
+    }
+}
+BENCHMARK(BM_OwnPixelsSquare);
+
+// "Save as Bitmap" where the screen cannot be read: the main window's client
+// area at its default size, drawn (the 500 ms wait and the dialog excluded).
+void BM_SaveShotOwnPixels(benchmark::State& state) {
+    OwnScene scene;
+    for (auto _ : state) {
+        QImage shot = renderClientArea(&scene.main);
+        benchmark::DoNotOptimize(shot.constBits());
+    }
+    state.counters["width"] = scene.main.width();
+    state.counters["height"] = scene.main.height();
+}
+BENCHMARK(BM_SaveShotOwnPixels)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds();
+
+// The own-pixels lens over the main window's picture for one second per
+// iteration while pointer motion arrives every `range(1)` ms (moves sent to
+// the window in this process, as the platform would); range(0) 1: the lens
+// open, 0: closed. Counter: this process's CPU time in per cent of one core.
+// Run it on the platform to measure, e.g. under Weston with
+// QT_QPA_PLATFORM=wayland, or under Xvfb with KORVANE_OWN_PIXELS=1.
+void BM_OwnPixelsLensMoving(benchmark::State& state) {
+    setOwnPixels(true);
+    OwnScene scene;
+    MagnifierWindow magnifier(&scene.main);
+    if (state.range(0) == 1) {
+        magnifier.openMagnifier();
+    }
+    QWidget* viewer = scene.main.mediatek.viewer;
+    const QPoint centre = viewer->mapTo(&scene.main, viewer->rect().center());
+    int step = 0;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    mover.setInterval(static_cast<int>(state.range(1)));
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(-80 + 40 * (step++ % 5), 0)),
+                         QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.main.windowHandle(), &move);
+    });
+    mover.start();
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(1000, [] { QCoreApplication::exit(); });
+        QCoreApplication::exec();
+        wall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        cpu += cpuSeconds() - before;
+    }
+    magnifier.close();
+    state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_OwnPixelsLensMoving)
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 struct PaintCounter : QObject {
     int count = 0;

@@ -7,12 +7,15 @@
 # BUILD_DIR holds bin/korvane, bin/korvane-catalogue and bin/sidebyside (a
 # release build). Pictures and catalogue are made in BUILD_DIR/sidebyside-work
 # and kept for the next run. With --magnifier-runs N it measures the magnifier's CPU
-# cost in the real window instead (--magnifier-seconds S per phase, 10 by default).
+# cost in the real window instead (--magnifier-seconds S per phase, 10 by default;
+# --magnifier-steps 20,100 the pointer's step intervals in ms), Korvane reading the
+# screen and drawing its own windows, against KMag (--programs korvane leaves
+# KMag out).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 shift
 
-bash "$(dirname "$0")/../../scripts/deps.sh" qimgv feh
+bash "$(dirname "$0")/../../scripts/deps.sh" qimgv feh kmag
 
 work="$build/sidebyside-work"
 mkdir -p "$work"
@@ -24,6 +27,10 @@ cat >"$work/openbox.xml" <<'XML'
   <applications>
     <application class="qimgv"><maximized>yes</maximized></application>
     <application class="feh"><maximized>yes</maximized></application>
+    <application class="kmag">
+      <position force="yes"><x>0</x><y>0</y></position>
+      <size><width>320</width><height>240</height></size>
+    </application>
   </applications>
 </openbox_config>
 XML

@@ -60,7 +60,8 @@ double median(std::vector<double> v) {
 
 class Child {
 public:
-    Child(const QStringList& argv, const QString& configHome, const QString& log) {
+    Child(const QStringList& argv, const QString& configHome, const QString& log,
+          const QByteArrayList& extraEnv = {}) {
         std::vector<QByteArray> args;
         for (const QString& a : argv)
             args.push_back(a.toLocal8Bit());
@@ -76,6 +77,8 @@ public:
         }
         env.push_back("XDG_CONFIG_HOME=" + configHome.toLocal8Bit());
         env.push_back("XDG_CACHE_HOME=" + configHome.toLocal8Bit() + "/cache");
+        for (const QByteArray& e : extraEnv)
+            env.push_back(e);
         std::vector<char*> envp;
         for (QByteArray& e : env)
             envp.push_back(e.data());
@@ -202,10 +205,67 @@ public:
     }
 
     // The magnifier's cost in the real window: Korvane's CPU time over
-    // `seconds` with the pointer moving over the picture and resting, with the
-    // magnifier closed and open, `runs` times; medians in per cent of a core.
-    void magnifierCpu(int runs, double seconds) {
-        auto c = startKorvane();
+    // `seconds` with the pointer moving over the picture (a step every `steps`
+    // ms, each rate in turn) and resting, with the magnifier closed and open,
+    // `runs` times; medians in per cent of a core. Korvane reading the screen,
+    // then drawing its own windows (as under Wayland), then KMag's whole cost
+    // over the same picture and pointer path.
+    void magnifierCpu(int runs, double seconds, const std::vector<int>& steps) {
+        struct Variant {
+            const char* name;
+            QByteArrayList env;
+        };
+        const Variant variants[] = {{"reading the screen", {}},
+                                    {"drawing its own windows", {"KORVANE_OWN_PIXELS=1"}}};
+        std::map<QString, std::vector<double>> pct;
+        for (const Variant& v : variants)
+            magnifierCpuOf(v.name, v.env, runs, seconds, steps, pct);
+        if (o_.programs.contains(QStringLiteral("kmag")))
+            kmagCpu(runs, seconds, steps, pct);
+        std::printf("\nCPU time in the real window, %% of one core over %.0f s, medians of %d "
+                    "runs:\n\n| magnifier | pointer | closed | open | added by opening it |\n"
+                    "|---|---|---|---|---|\n",
+                    seconds, runs);
+        for (const Variant& v : variants) {
+            for (const QString& state : magnifierStates(steps)) {
+                const QString key = QLatin1String(v.name) + QStringLiteral(", ") + state;
+                const double closed = median(pct[key + QStringLiteral(", closed")]);
+                const double open = median(pct[key + QStringLiteral(", open")]);
+                std::printf("| Korvane, %s | %s | %.2f %% | %.2f %% | %.2f %% |\n", v.name,
+                            qPrintable(state), closed, open, open - closed);
+            }
+        }
+        for (int step : steps) {
+            const QString key = QStringLiteral("kmag, moving every %1 ms").arg(step);
+            if (pct.count(key) != 0)
+                std::printf("| KMag (follow mouse, default refresh) | moving every %d ms | | "
+                            "%.2f %% (its whole process) | %.2f %% |\n",
+                            step, median(pct[key]), median(pct[key]));
+        }
+        std::printf("\nEach run:\n");
+        for (const auto& [key, values] : pct) {
+            std::printf("  %s:", qPrintable(key));
+            for (double v : values)
+                std::printf(" %.2f", v);
+            std::printf("\n");
+        }
+    }
+
+    static QStringList magnifierStates(const std::vector<int>& steps) {
+        QStringList states;
+        for (int step : steps)
+            states << QStringLiteral("moving every %1 ms").arg(step);
+        states << QStringLiteral("resting");
+        return states;
+    }
+
+    // Korvane started with `env`, the magnifier enabled from the viewer's
+    // menu; phases as magnifierCpu says, into pct["<name>, <state>, closed|open"].
+    void magnifierCpuOf(const char* name, const QByteArrayList& env, int runs, double seconds,
+                        const std::vector<int>& steps,
+                        std::map<QString, std::vector<double>>& pct) {
+        std::fprintf(stderr, "Korvane %s\n", name);
+        auto c = startKorvane(env);
         const auto w = waitWindow(*c);
         if (!w)
             die(QStringLiteral("Korvane shows no window"));
@@ -230,26 +290,22 @@ public:
         // The disc opens beside the main window; a run where it did not is worthless.
         const Rect disc{std::min(now.x + now.w + 40, x_.screenWidth() - 40), now.y + 40, 30, 30};
         const std::vector<Rgb> closedLook = x_.grabRect(disc);
-        std::map<QString, std::vector<double>> pct;
-        const auto measure = [&](const QString& name, bool moving) {
-            const double cpu0 = c->cpuSeconds();
-            const double t0 = nowMs();
-            int step = 0;
-            while (nowMs() - t0 < seconds * 1000) {
-                if (moving)
-                    x_.movePointer({centre.x - 80 + 40 * (step++ % 5), centre.y});
-                sleepMs(20);
+        const QString prefix = QLatin1String(name) + QStringLiteral(", ");
+        const auto measureAll = [&](const char* look) {
+            for (int step : steps) {
+                x_.movePointer(centre);
+                sleepMs(500);
+                pct[prefix + QStringLiteral("moving every %1 ms, ").arg(step) + QLatin1String(look)]
+                    .push_back(cpuOver(*c, seconds, centre, step));
             }
-            pct[name].push_back(100.0 * (c->cpuSeconds() - cpu0) / ((nowMs() - t0) / 1000));
+            x_.movePointer(centre);
+            sleepMs(500);
+            pct[prefix + QStringLiteral("resting, ") + QLatin1String(look)].push_back(
+                cpuOver(*c, seconds, centre, 0));
         };
         for (int r = 0; r < runs; ++r) {
             std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
-            x_.movePointer(centre);
-            sleepMs(500);
-            measure(QStringLiteral("closed, moving"), true);
-            x_.movePointer(centre);
-            sleepMs(500);
-            measure(QStringLiteral("closed, resting"), false);
+            measureAll("closed");
             x_.click(centre); // opens it
             sleepMs(500);
             const std::vector<Rgb> openLook = x_.grabRect(disc);
@@ -258,30 +314,57 @@ public:
                 same = same && near(openLook[i], closedLook[i], 0);
             if (same)
                 std::fprintf(stderr, "  the magnifier did not open in run %d\n", r + 1);
-            measure(QStringLiteral("open, moving"), true);
-            x_.movePointer(centre);
-            sleepMs(500);
-            measure(QStringLiteral("open, resting"), false);
+            measureAll("open");
             x_.click(centre); // closes it
             sleepMs(500);
         }
-        std::printf("\nKorvane's CPU time in the real window, %% of one core over %.0f s, "
-                    "medians of %d runs:\n\n| pointer | magnifier closed | open | added |\n"
-                    "|---|---|---|---|\n",
-                    seconds, runs);
-        for (const char* state : {"moving", "resting"}) {
-            const double closed = median(pct[QStringLiteral("closed, ") + state]);
-            const double open = median(pct[QStringLiteral("open, ") + state]);
-            std::printf("| %s | %.2f %% | %.2f %% | %.2f %% |\n", state, closed, open,
-                        open - closed);
+    }
+
+    // `c`'s CPU time in per cent of a core over `seconds`, the pointer going
+    // back and forth over `centre` a step every `stepMs` (resting: 0).
+    double cpuOver(const Child& c, double seconds, Point centre, int stepMs) {
+        const double cpu0 = c.cpuSeconds();
+        const double t0 = nowMs();
+        int step = 0;
+        while (nowMs() - t0 < seconds * 1000) {
+            if (stepMs > 0)
+                x_.movePointer({centre.x - 80 + 40 * (step++ % 5), centre.y});
+            sleepMs(stepMs > 0 ? stepMs : 20);
         }
-        std::printf("\nEach run (closed moving, closed resting, open moving, open resting):\n");
-        for (int r = 0; r < runs; ++r)
-            std::printf("  %.2f  %.2f  %.2f  %.2f\n",
-                        pct[QStringLiteral("closed, moving")][size_t(r)],
-                        pct[QStringLiteral("closed, resting")][size_t(r)],
-                        pct[QStringLiteral("open, moving")][size_t(r)],
-                        pct[QStringLiteral("open, resting")][size_t(r)]);
+        return 100.0 * (c.cpuSeconds() - cpu0) / ((nowMs() - t0) / 1000);
+    }
+
+    // KMag in its default settings (following the mouse, default refresh)
+    // beside Korvane's window, the pointer on the same path over Korvane's
+    // picture: KMag's whole process, into pct["kmag, moving every N ms"].
+    void kmagCpu(int runs, double seconds, const std::vector<int>& steps,
+                 std::map<QString, std::vector<double>>& pct) {
+        std::fprintf(stderr, "KMag\n");
+        auto k = startKorvane({});
+        const auto w = waitWindow(*k);
+        if (!w || !waitReady(*k, *w))
+            die(QStringLiteral("Korvane never became ready"));
+        sleepMs(500);
+        const Rect now = windowNow(*k, *w);
+        pickBrand(now, 0);
+        const std::vector<Point> picture = shifted(korvanePicture_, now.x, now.y);
+        if (!x_.waitFor(picture, pictureColour(QStringLiteral("jpg"), 0), kColourTolerance, 10000))
+            die(QStringLiteral("Korvane's picture never showed"));
+        const Point centre = picture.front();
+        Child kmag(QStringList{QStringLiteral("kmag")}, configHome(QStringLiteral("kmag")),
+                   o_.work + QStringLiteral("/kmag.log"));
+        if (!waitWindow(kmag))
+            die(QStringLiteral("KMag shows no window"));
+        sleepMs(2000);
+        for (int r = 0; r < runs; ++r) {
+            std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
+            for (int step : steps) {
+                x_.movePointer(centre);
+                sleepMs(500);
+                pct[QStringLiteral("kmag, moving every %1 ms").arg(step)].push_back(
+                    cpuOver(kmag, seconds, centre, step));
+            }
+        }
     }
 
     void run() {
@@ -406,9 +489,9 @@ private:
     // manager has framed it, so its first place does not last.
     Rect windowNow(const Child& c, const Rect& last) { return x_.windowOf(c.pid).value_or(last); }
 
-    std::unique_ptr<Child> startKorvane() {
+    std::unique_ptr<Child> startKorvane(const QByteArrayList& env = {}) {
         return std::make_unique<Child>(QStringList{program_}, configHome(QStringLiteral("korvane")),
-                                       o_.work + QStringLiteral("/korvane.log"));
+                                       o_.work + QStringLiteral("/korvane.log"), env);
     }
 
     // Opens the brand box and picks brand `row` with the keyboard; returns
@@ -576,6 +659,8 @@ int main(int argc, char** argv) {
     Options o;
     int magnifierRuns = 0;
     double magnifierSeconds = 10;
+    std::vector<int> magnifierSteps{20, 100};
+    bool programsGiven = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& k = args[i];
@@ -596,23 +681,35 @@ int main(int argc, char** argv) {
             magnifierRuns = v.toInt();
         else if (k == QLatin1String("--magnifier-seconds"))
             magnifierSeconds = v.toDouble();
-        else if (k == QLatin1String("--programs"))
+        else if (k == QLatin1String("--magnifier-steps")) {
+            magnifierSteps.clear();
+            for (const QString& ms : v.split(QLatin1Char(',')))
+                magnifierSteps.push_back(std::max(1, ms.toInt()));
+        } else if (k == QLatin1String("--programs")) {
             o.programs = v.split(QLatin1Char(','));
-        else
+            programsGiven = true;
+        } else
             die(QStringLiteral("unknown option %1").arg(k));
     }
     if (o.korvane.isEmpty() || o.catalogueTool.isEmpty() || o.work.isEmpty())
         die(QStringLiteral(
             "usage: sidebyside --korvane PATH --catalogue-tool PATH --work DIR "
             "[--sessions N] [--pictures N] [--pace-ms MS] "
-            "[--programs korvane,qimgv,feh] | [--magnifier-runs N [--magnifier-seconds S]]"));
-    if (magnifierRuns > 0)
+            "[--programs korvane,qimgv,feh] | "
+            "[--magnifier-runs N [--magnifier-seconds S] [--magnifier-steps MS,MS] [--programs "
+            "korvane,kmag]]"));
+    if (magnifierRuns > 0) {
+        // KMag beside Korvane unless the programs named leave it out.
+        const bool kmag = !programsGiven || o.programs.contains(QStringLiteral("kmag"));
         o.programs = QStringList{QStringLiteral("korvane")};
+        if (kmag)
+            o.programs << QStringLiteral("kmag");
+    }
     Bench bench(o);
     bench.prepare();
     if (magnifierRuns > 0) {
         bench.warmUp();
-        bench.magnifierCpu(magnifierRuns, magnifierSeconds);
+        bench.magnifierCpu(magnifierRuns, magnifierSeconds, magnifierSteps);
         return 0;
     }
     bench.warmUp();

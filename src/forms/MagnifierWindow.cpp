@@ -1,8 +1,10 @@
 #include "forms/MagnifierWindow.h"
 
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -23,7 +25,9 @@ using tools::kLensSize;
 
 MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
-    setFixedSize(433, 275);
+    // Where the disc is painted on a transparent window, the transparent rest
+    // of the 433 x 275 client area would only be copied with every frame.
+    setFixedSize(roundByPainting_ ? QSize(kLensSize, kLensSize) : QSize(433, 275));
     // The disc owns its pixels: no background fill between ticks.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -31,10 +35,16 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     setAttribute(Qt::WA_QuitOnClose, false);
     // A passive display: showing it leaves the keyboard with the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    if (roundByPainting_) {
+        // There a window's shape only limits where it takes input: the disc
+        // is drawn on a transparent window instead.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     applyDiscShape();
 
     captureTimer = new QTimer(this);
-    captureTimer->setInterval(10);
+    matchScreenRefresh();
     connect(captureTimer, &QTimer::timeout, this, &MagnifierWindow::onCaptureTick);
     snapshotTimer = new QTimer(this);
     snapshotTimer->setInterval(20);
@@ -50,10 +60,24 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
     warpLook_ = new QTimer(this);
     warpLook_->setInterval(100);
     connect(warpLook_, &QTimer::timeout, this, &MagnifierWindow::lookForWarpedPointer);
+    if (tools::ownPixels()) {
+        ownPixels_ = std::make_unique<tools::OwnPixelsReader>();
+        connect(ownPixels_.get(), &tools::OwnPixelsReader::changed, this, [this] {
+            if (paused_) {
+                resumeTicks();
+            }
+        });
+    }
 
     if (mainWindow != nullptr) {
         placeBeside(mainWindow->frameGeometry());
     }
+}
+
+void MagnifierWindow::matchScreenRefresh() {
+    QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    captureTimer->setInterval(
+        tools::lensFramePeriodMs(shownOn != nullptr ? shownOn->refreshRate() : 0));
 }
 
 void MagnifierWindow::placeBeside(const QRect& mainOuter) {
@@ -75,11 +99,14 @@ void MagnifierWindow::showEvent(QShowEvent* event) {
 }
 
 void MagnifierWindow::openMagnifier() {
-    reader_.watchScreen(true);
-    // Composed where the server reads it: shown without a copy.
-    pictures_.placeIm(reader_.pictureMemory());
+    if (!ownPixels_) {
+        reader_.watchScreen(true);
+        // Composed where the server reads it: shown without a copy.
+        pictures_.placeIm(reader_.pictureMemory());
+    }
     settled_ = false;
     show();
+    matchScreenRefresh();
     resumeTicks();
 }
 
@@ -91,6 +118,17 @@ void MagnifierWindow::pauseWhenSettled() {
     // Only ticks driven by the timers pause; a caller driving them by hand
     // keeps control.
     if (!settled_ || paused_ || !captureTimer->isActive() || !snapshotTimer->isActive()) {
+        return;
+    }
+    if (ownPixels_) {
+        // Woken by the reader's changed() once the pointer or the picture
+        // under it moves.
+        if (ownPixels_->pointerWindow() != nullptr && ownPixels_->mayHaveChanged()) {
+            return;
+        }
+        captureTimer->stop();
+        snapshotTimer->stop();
+        paused_ = true;
         return;
     }
     const int fd = reader_.changeDescriptor();
@@ -143,6 +181,10 @@ void MagnifierWindow::onCaptureTick() {
     if (snapshotting) {
         return;
     }
+    if (ownPixels_) {
+        ownPixelsTick();
+        return;
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
@@ -170,23 +212,42 @@ void MagnifierWindow::onCaptureTick() {
         lastShot_ = QImage(); // the reader may reuse its memory
         lastShot_ = reader_.grab(screen, square);
     }
-    const QImage& capture = lastShot_;
-    if (capture.isNull()) {
-        // Wayland, or a screen smaller than the capture: keep the last look.
+    if (lastShot_.isNull()) {
+        // A screen smaller than the capture: keep the last look.
         if (!captureFailureReported_) {
-            qWarning("Magnifier: the screen cannot be read in this session (X11 is needed)");
+            qWarning("Magnifier: the screen could not be read");
             captureFailureReported_ = true;
         }
         return;
     }
     lastCapture_ = square;
+    showCapture(sameScreen);
+}
+
+void MagnifierWindow::ownPixelsTick() {
+    // Outside our windows no position is known: the lens settles on its
+    // last look and waits.
+    const bool outside = ownPixels_->pointerWindow() == nullptr;
+    const bool sameScreen = !lastShot_.isNull() && (outside || !ownPixels_->mayHaveChanged());
+    if (!sameScreen) {
+        lastShot_ = ownPixels_->grab(kCaptureSize);
+    }
+    if (lastShot_.isNull() || (settled_ && sameScreen)) {
+        settled_ = true;
+        pauseWhenSettled();
+        return;
+    }
+    showCapture(sameScreen);
+}
+
+void MagnifierWindow::showCapture(bool sameScreen) {
     reader_.awaitPut();
     // An unchanged capture was stretched and shaded already.
-    const bool changed = sameScreen ? pictures_.recompose() : pictures_.compose(capture);
+    const bool changed = sameScreen ? pictures_.recompose() : pictures_.compose(lastShot_);
     if (changed) {
         imSinceSnapshot_ = true;
         // Qt's repaint and flush cost more than the rest of the tick.
-        if (!isVisible() || !reader_.put(winId(), pictures_.working())) {
+        if (!isVisible() || (!reader_.put(winId(), pictures_.working()) && !putDisc())) {
             update(0, 0, kLensSize, kLensSize);
         }
     }
@@ -221,8 +282,42 @@ void MagnifierWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool MagnifierWindow::putDisc() {
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!ownPixels_ || store == nullptr || window == nullptr || !window->isExposed()) {
+        return false;
+    }
+    const QRegion disc(0, 0, kLensSize, kLensSize);
+    store->beginPaint(disc);
+    QPaintDevice* device = store->paintDevice();
+    if (device == nullptr) {
+        store->endPaint();
+        return false;
+    }
+    {
+        QPainter painter(device);
+        paintDisc(painter);
+    }
+    store->endPaint();
+    store->flush(disc, window);
+    return true;
+}
+
 void MagnifierWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    paintDisc(painter);
+}
+
+void MagnifierWindow::paintDisc(QPainter& painter) {
+    if (roundByPainting_) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(pictures_.working()));
+        painter.drawEllipse(QRect(0, 0, kLensSize, kLensSize));
+        return;
+    }
     painter.drawImage(0, 0, pictures_.working());
 }
 

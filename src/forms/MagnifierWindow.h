@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/MagnifierPictures.h"
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
 
 #include <QPoint>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QPainter;
 class QTimer;
 
 namespace korvane::forms {
@@ -37,7 +39,7 @@ public:
     // Snapshot tick: what the disc shows -> wi.
     void onSnapshotTick();
 
-    QTimer* captureTimer = nullptr;  // capture, 10 ms
+    QTimer* captureTimer = nullptr;  // capture, once per screen refresh
     QTimer* snapshotTimer = nullptr; // snapshot, 20 ms
     bool snapshotting = false;       // set while a snapshot is taken
 
@@ -59,11 +61,25 @@ protected:
 private:
     void onClosed();
     void applyDiscShape();
+    // The capture tick's interval: one screen refresh of the screen shown on.
+    void matchScreenRefresh();
     // A settled lens stops both ticks until something it shows may change.
     void pauseWhenSettled();
     void resumeTicks();
     void wokenByServer();
     void lookForWarpedPointer();
+    // The capture tick where the screen cannot be read: our own windows
+    // under the pointer instead of the screen.
+    void ownPixelsTick();
+    // Blends lastShot_ (or, when it is the same as last time, only the
+    // after-glow) and shows the result.
+    void showCapture(bool sameScreen);
+    // Where the screen cannot be read: the disc drawn straight into the
+    // window's backing store and put on the screen, past the toolkit's
+    // repaint (which costs more than the rest of the tick). False where it
+    // cannot; the caller then repaints the usual way.
+    bool putDisc();
+    void paintDisc(QPainter& painter);
 
     tools::MagnifierPictures pictures_;
     tools::ScreenReader reader_;
@@ -84,6 +100,10 @@ private:
     std::unique_ptr<QSocketNotifier> wake_;
     // A pointer warped by a program moves no device: looked at while paused.
     QTimer* warpLook_ = nullptr;
+    // Where window shapes do not clip what a window shows (Wayland).
+    const bool roundByPainting_ = !tools::screenCaptureAvailable();
+    // Where the screen cannot be read; null on X11.
+    std::unique_ptr<tools::OwnPixelsReader> ownPixels_;
 };
 
 // The main window's magnifier handlers: the "&Enable Magnifier" items of both

@@ -1,6 +1,7 @@
 #include "tools/MagnifierPictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -8,6 +9,18 @@
 #endif
 
 namespace korvane::tools {
+
+int lensFramePeriodMs(qreal refreshRate) {
+    const qreal refreshMs = 1000 / (refreshRate >= 1 ? refreshRate : 60);
+    // Divisors and multiples of the snapshot tick's 20 ms, so both ticks wake
+    // the program together; the toolkit may fire a tick up to 5 % early.
+    for (const int period : {1, 2, 4, 5, 10, 20, 40, 60, 80, 100}) {
+        if (period * 0.95 >= refreshMs) {
+            return period;
+        }
+    }
+    return 1000;
+}
 
 QPoint captureOrigin(QPoint pointer, QSize screen) {
     int x = pointer.x() - kCaptureSize / 2;

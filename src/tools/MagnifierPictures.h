@@ -17,6 +17,12 @@ inline constexpr int kEnlargement = 2;
 // Side of the screen square that the disc shows enlarged.
 inline constexpr int kCaptureSize = kLensSize / kEnlargement;
 
+// The capture tick's interval for a screen refreshing `refreshRate` times a
+// second (60 where the platform reports none): a new frame at most once per
+// refresh, since faster frames are never seen, and in step with the 20 ms
+// snapshot tick (20 ms at 60 Hz).
+int lensFramePeriodMs(qreal refreshRate);
+
 // Top-left corner of the capture square for a pointer at `pointer` (in the
 // primary screen's own coordinates): centred on the pointer, then pushed back
 // wholly onto a screen of size `screen`.

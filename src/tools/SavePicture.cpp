@@ -1,5 +1,6 @@
 #include "tools/SavePicture.h"
 
+#include "tools/OwnPixels.h"
 #include "tools/ScreenCapture.h"
 
 #include <QApplication>
@@ -90,8 +91,12 @@ std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePi
     }
 }
 
-void savePicture(QWidget* mainWindow) {
-    QThread::msleep(500);
+QImage captureForSave(QWidget* mainWindow) {
+    // Where the screen cannot be read: the client area as we draw it, which
+    // no menu or other program's window can cover.
+    if (ownPixels()) {
+        return mainWindow != nullptr ? renderClientArea(mainWindow) : QImage();
+    }
     // Without a compositor a closed menu stays on the screen until the window
     // under it is drawn again, and no event has run since it closed. Repainting
     // is not enough: the toolkit puts on the screen only what changed in its
@@ -109,7 +114,12 @@ void savePicture(QWidget* mainWindow) {
             store->flush(QRegion(window->rect()), window->windowHandle());
         }
     }
-    const QImage shot = CaptureForegroundWindow(mainWindow);
+    return CaptureForegroundWindow(mainWindow);
+}
+
+void savePicture(QWidget* mainWindow) {
+    QThread::msleep(500);
+    const QImage shot = captureForSave(mainWindow);
     if (shot.isNull()) {
         throw SavePictureError("The screen cannot be read in this session (X11 is needed).");
     }

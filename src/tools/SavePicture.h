@@ -65,6 +65,12 @@ private:
 // path written, or nothing when the user cancelled. Throws SavePictureError.
 std::optional<QString> saveShot(const QImage& shot, const QDateTime& now, SavePictureUi& ui);
 
+// What "&Save as Bitmap" saves: the foreground window (or `mainWindow`) with
+// its frame as the screen shows it, after putting our windows on the screen
+// again where a menu just closed; where the screen cannot be read, the main
+// window's client area as drawn. Null when neither can be had.
+QImage captureForSave(QWidget* mainWindow);
+
 // "&Save as Bitmap": waits 500 ms without handling events (so the menu is
 // gone from the screen), repaints our windows where the menu was, captures
 // the foreground window (or `mainWindow`) and saves it through dialogs over

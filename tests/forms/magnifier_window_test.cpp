@@ -58,7 +58,9 @@ TEST_F(MagnifierWindowTest, CreatedHiddenBesideTheMainWindow) {
     ASSERT_NE(f.windowHandle(), nullptr);
     EXPECT_EQ(f.windowHandle()->mask(), QRegion(0, 0, 207, 207, QRegion::Ellipse));
     EXPECT_EQ(f.captureTimer->objectName(), "Timer1");
-    EXPECT_EQ(f.captureTimer->interval(), 10);
+    // A new frame at most once per refresh of the screen.
+    EXPECT_EQ(f.captureTimer->interval(),
+              lensFramePeriodMs(QGuiApplication::primaryScreen()->refreshRate()));
     EXPECT_EQ(f.snapshotTimer->objectName(), "Timer2");
     EXPECT_EQ(f.snapshotTimer->interval(), 20);
     EXPECT_FALSE(f.captureTimer->isActive());

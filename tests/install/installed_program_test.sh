@@ -54,6 +54,8 @@ check_tree() {
     appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$app_id.metainfo.xml" ||
         fail "appstreamcli validate"
     grep -q "^Icon=$app_id$" "$usr/share/applications/$app_id.desktop" || fail "desktop entry icon"
+    # Wayland or X11, the session's own platform: no setting in the entry.
+    ! grep -q "QT_QPA_PLATFORM" "$usr/share/applications/$app_id.desktop" || fail "desktop entry sets a platform"
 
     local man=$stage.korvane-catalogue.1
     zcat "$usr/share/man/man1/korvane-catalogue.1.gz" >"$man"
@@ -178,6 +180,7 @@ check_packages() {
     done
     grep -qF "./usr/bin/korvane -> ../lib/korvane/korvane" <<<"$listing" || fail ".deb lacks the launcher link"
     dpkg-deb -f "$deb" Depends | grep -q qt6-qpa-plugins || fail ".deb does not depend on the platform plugins"
+    dpkg-deb -f "$deb" Depends | grep -q qt6-wayland || fail ".deb does not depend on the Wayland plugin"
     dpkg-deb -f "$deb" Description | grep -q 'eMMC/UFS ISP pinouts' || fail ".deb has no long description"
     command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh)"
     lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$out.lintian" 2>&1 ||

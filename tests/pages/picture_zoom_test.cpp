@@ -41,9 +41,9 @@ protected:
         shell->connect();
         actions = new forms::PictureActions(*f.form);
         actions->connect();
-        loupe = std::make_unique<forms::MagnifierWindow>(f.form.get());
+        magnifier = std::make_unique<forms::MagnifierWindow>(f.form.get());
         magnifier = new forms::MagnifierController(
-            f.form->magnifierItem, f.form->viewerMagnifierItem, loupe.get(), f.form.get());
+            f.form->magnifierItem, f.form->viewerMagnifierItem, magnifier.get(), f.form.get());
         QObject::connect(viewer(), &ui::PictureViewer::clicked, magnifier,
                          &forms::MagnifierController::onViewerClicked);
         QTest::mouseClick(f.form->mediatekTab, Qt::LeftButton);
@@ -58,7 +58,7 @@ protected:
         ASSERT_EQ(viewer()->zoom(), 1.0);
     }
     void TearDown() override {
-        loupe->hide();
+        magnifier->hide();
         delete shell; // its filter is application-wide
     }
 
@@ -94,7 +94,7 @@ protected:
     PageFixture f{checkerCatalogue()};
     forms::ShellController* shell = nullptr;
     forms::PictureActions* actions = nullptr;
-    std::unique_ptr<forms::MagnifierWindow> loupe;
+    std::unique_ptr<forms::MagnifierWindow> magnifier;
     forms::MagnifierController* magnifier = nullptr;
 };
 
@@ -161,7 +161,7 @@ TEST_F(ZoomTest, ZoomedDragPansWithoutTogglingTheMagnifierAndAClickStillDoes) {
     const QPoint from = viewer()->rect().center();
     const QPoint to = from + QPoint(-60, -40);
     drag(from, to);
-    EXPECT_FALSE(loupe->isVisible());
+    EXPECT_FALSE(magnifier->isVisible());
     // The picture follows the pointer: what was under `from` is under `to`.
     const QRectF after = viewer()->visiblePart();
     EXPECT_NEAR(after.x() - before.x(), 60.0 * before.width() / viewer()->width(), 1e-6);
@@ -171,19 +171,19 @@ TEST_F(ZoomTest, ZoomedDragPansWithoutTogglingTheMagnifierAndAClickStillDoes) {
     // A drag far beyond the edge stops at the picture's edge.
     drag(from, from + QPoint(5000, 5000));
     EXPECT_EQ(viewer()->visiblePart().topLeft(), QPointF(0, 0));
-    EXPECT_FALSE(loupe->isVisible());
+    EXPECT_FALSE(magnifier->isVisible());
 
     QTest::mouseClick(viewer(), Qt::LeftButton, {}, from);
-    EXPECT_TRUE(loupe->isVisible());
+    EXPECT_TRUE(magnifier->isVisible());
     QTest::mouseClick(viewer(), Qt::LeftButton, {}, from);
-    EXPECT_FALSE(loupe->isVisible());
+    EXPECT_FALSE(magnifier->isVisible());
 }
 
 TEST_F(ZoomTest, AtPageSizeADragIsStillAClick) {
     f.form->viewerMagnifierItem->trigger();
     const QPoint from = viewer()->rect().center();
     drag(from, from + QPoint(-60, -40));
-    EXPECT_TRUE(loupe->isVisible());
+    EXPECT_TRUE(magnifier->isVisible());
     EXPECT_EQ(viewer()->zoom(), 1.0);
 }
 

@@ -119,6 +119,20 @@ TEST(LensBlend, RowKernelEqualsTheByteRuleForEveryCaptureAndRimValue) {
     }
 }
 
+TEST(LensCadence, OneFramePerScreenRefreshAtMost) {
+    const std::pair<qreal, int> cases[] = {
+        {60, 20},  {59.95, 20}, {75, 20}, {50, 40}, {30, 40},
+        {120, 10}, {144, 10},   {240, 5}, {0, 20},  {-1, 20}, // none reported: 60 Hz
+    };
+    for (const auto& [rate, period] : cases) {
+        EXPECT_EQ(lensFramePeriodMs(rate), period) << rate;
+        // Never two frames in one refresh, a tick 5 % early included.
+        EXPECT_GE(period * 0.95 * (rate >= 1 ? rate : 60), 1000) << rate;
+        // In step with the 20 ms snapshot tick.
+        EXPECT_TRUE(20 % period == 0 || period % 20 == 0) << rate;
+    }
+}
+
 TEST(CaptureOrigin, StaysOnThePrimaryScreen) {
     const QSize fullHd(1920, 1080);
     struct Case {
