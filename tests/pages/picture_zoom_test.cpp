@@ -41,9 +41,10 @@ protected:
         shell->connect();
         actions = new forms::PictureActions(*f.form);
         actions->connect();
-        magnifier = std::make_unique<forms::MagnifierWindow>(f.form.get());
-        magnifier = new forms::MagnifierController(
-            f.form->magnifierItem, f.form->viewerMagnifierItem, magnifier.get(), f.form.get());
+        magnifierWindow = std::make_unique<forms::MagnifierWindow>(f.form.get());
+        magnifier =
+            new forms::MagnifierController(f.form->magnifierItem, f.form->viewerMagnifierItem,
+                                           magnifierWindow.get(), f.form.get());
         QObject::connect(viewer(), &ui::PictureViewer::clicked, magnifier,
                          &forms::MagnifierController::onViewerClicked);
         QTest::mouseClick(f.form->mediatekTab, Qt::LeftButton);
@@ -58,7 +59,7 @@ protected:
         ASSERT_EQ(viewer()->zoom(), 1.0);
     }
     void TearDown() override {
-        magnifier->hide();
+        magnifierWindow->hide();
         delete shell; // its filter is application-wide
     }
 
@@ -94,7 +95,7 @@ protected:
     PageFixture f{checkerCatalogue()};
     forms::ShellController* shell = nullptr;
     forms::PictureActions* actions = nullptr;
-    std::unique_ptr<forms::MagnifierWindow> magnifier;
+    std::unique_ptr<forms::MagnifierWindow> magnifierWindow;
     forms::MagnifierController* magnifier = nullptr;
 };
 
@@ -161,7 +162,7 @@ TEST_F(ZoomTest, ZoomedDragPansWithoutTogglingTheMagnifierAndAClickStillDoes) {
     const QPoint from = viewer()->rect().center();
     const QPoint to = from + QPoint(-60, -40);
     drag(from, to);
-    EXPECT_FALSE(magnifier->isVisible());
+    EXPECT_FALSE(magnifierWindow->isVisible());
     // The picture follows the pointer: what was under `from` is under `to`.
     const QRectF after = viewer()->visiblePart();
     EXPECT_NEAR(after.x() - before.x(), 60.0 * before.width() / viewer()->width(), 1e-6);
@@ -171,19 +172,19 @@ TEST_F(ZoomTest, ZoomedDragPansWithoutTogglingTheMagnifierAndAClickStillDoes) {
     // A drag far beyond the edge stops at the picture's edge.
     drag(from, from + QPoint(5000, 5000));
     EXPECT_EQ(viewer()->visiblePart().topLeft(), QPointF(0, 0));
-    EXPECT_FALSE(magnifier->isVisible());
+    EXPECT_FALSE(magnifierWindow->isVisible());
 
     QTest::mouseClick(viewer(), Qt::LeftButton, {}, from);
-    EXPECT_TRUE(magnifier->isVisible());
+    EXPECT_TRUE(magnifierWindow->isVisible());
     QTest::mouseClick(viewer(), Qt::LeftButton, {}, from);
-    EXPECT_FALSE(magnifier->isVisible());
+    EXPECT_FALSE(magnifierWindow->isVisible());
 }
 
 TEST_F(ZoomTest, AtPageSizeADragIsStillAClick) {
     f.form->viewerMagnifierItem->trigger();
     const QPoint from = viewer()->rect().center();
     drag(from, from + QPoint(-60, -40));
-    EXPECT_TRUE(magnifier->isVisible());
+    EXPECT_TRUE(magnifierWindow->isVisible());
     EXPECT_EQ(viewer()->zoom(), 1.0);
 }
 
