@@ -397,9 +397,9 @@ TEST(FindBox, BothMenuItemsOpenItAndItWaitsForTheCatalogue) {
 }
 
 TEST(FindBox, ACatalogueOpenedAgainIsReadAnew) {
-    test::CatalogueSpec spec = test::demoCatalogue();
-    spec.mediatekModels.push_back({"TECNO", "POVA", Qt::red, {}, "MT6785", "TECNO POVA"});
-    PageFixture changed(spec); // the same catalogue with one model more
+    test::CatalogueSpec recipe = test::demoCatalogue();
+    recipe.mediatekModels.push_back({"TECNO", "POVA", Qt::red, {}, "MT6785", "TECNO POVA"});
+    PageFixture changed(recipe); // the same catalogue with one model more
     Window w;
     w.findByKeys("pova");
     forms::FindBox* box = w.find->box();

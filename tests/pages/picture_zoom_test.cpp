@@ -26,10 +26,10 @@ using korvane::test::PageFixture;
 namespace {
 
 test::CatalogueSpec checkerCatalogue() {
-    test::CatalogueSpec spec = test::demoCatalogue();
-    spec.pictureSize = QSize(400, 300);
-    spec.checkerPictures = true;
-    return spec;
+    test::CatalogueSpec recipe = test::demoCatalogue();
+    recipe.pictureSize = QSize(400, 300);
+    recipe.checkerPictures = true;
+    return recipe;
 }
 
 // The page fixture with what the program adds around the pages: the shell

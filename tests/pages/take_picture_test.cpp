@@ -29,14 +29,14 @@ using korvane::test::whenModal;
 namespace {
 
 test::CatalogueSpec catalogueWithADamagedPicture() {
-    test::CatalogueSpec spec = test::demoCatalogue();
-    spec.pictureSize = QSize(64, 48);
-    spec.noisyPictures = true;
-    for (test::ModelRow& row : spec.mediatekModels) {
+    test::CatalogueSpec recipe = test::demoCatalogue();
+    recipe.pictureSize = QSize(64, 48);
+    recipe.noisyPictures = true;
+    for (test::ModelRow& row : recipe.mediatekModels) {
         if (row.model == QLatin1String("MATE 99"))
             row.tp = test::kDamaged;
     }
-    return spec;
+    return recipe;
 }
 
 class TakePictureTest : public ::testing::Test {
