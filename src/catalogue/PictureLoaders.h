@@ -5,9 +5,11 @@
 // timer; the tick decodes the ISP picture of the record current at tick time,
 // so any number of moves before a tick lead to one decode.
 
+#include "catalogue/LateShows.h"
 #include "catalogue/PictureCache.h"
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
+#include "ui/BrowsingPace.h"
 #include "ui/ChipsetPageWidgets.h"
 #include "ui/EventGuard.h"
 #include "ui/RadioButton.h"
@@ -160,13 +162,16 @@ public:
     // The loader body. Arming an armed timer neither restarts its wait nor
     // queues a second tick.
     void afterScroll(const Loader& row) const {
+        const bool passing = ui::BrowsingPace::passing();
         if (row.ispSwitch && row.ispSwitch->isChecked()) {
             if (row.timer && !row.timer->isActive())
                 row.timer->start();
+            if (row.timer)
+                m_armedPassing[row.timer] = passing;
             return;
         }
-        ShowRecordPicture(*row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
-                          *row.viewer, m_sync);
+        show(*row.viewer, *row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
+             passing);
         aheadOf(row.browsed ? row.dataset : nullptr, row.viewer, PictureFields::testPoint(),
                 PictureCodes::typeCodes());
     }
@@ -174,7 +179,8 @@ public:
     // The tick body: idle first, so an error is reported once and never repeats.
     void tick(const IspTimer& row) const {
         row.timer->stop();
-        ShowRecordPicture(*row.dataset, PictureFields::isp(), *row.codes, *row.viewer, m_sync);
+        show(*row.viewer, *row.dataset, PictureFields::isp(), *row.codes,
+             std::exchange(m_armedPassing[row.timer], false));
         bool browsed = false;
         for (const Loader& l : m_loaders)
             browsed = browsed || (l.dataset == row.dataset && l.browsed);
@@ -223,7 +229,33 @@ public:
         }
     }
 
+    // Some move's picture is still awaited by `viewer`.
+    bool awaiting(const ui::PictureViewer* viewer) const { return m_late.awaiting(viewer); }
+
 private:
+    // A move at a held key's pace leaves a picture that is not decoded yet to
+    // come later, and the error of a model it passes over unshown.
+    void show(ui::PictureViewer& viewer, const Source& dataset, const PictureFields& fields,
+              const PictureCodes& codes, bool passing) const {
+        m_late.moving(&viewer);
+        ShowEffect effect;
+        if (!passing) {
+            effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync);
+        } else {
+            try {
+                effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync,
+                                           [this, &viewer](PictureSource source) {
+                                               m_late.await(&viewer, std::move(source));
+                                           });
+            } catch (...) {
+                m_late.failed(&viewer, ui::currentExceptionMessage());
+                return;
+            }
+        }
+        if (effect == ShowEffect::Shown || effect == ShowEffect::Hidden)
+            m_late.settled(&viewer);
+    }
+
     // What a viewer showed last; its neighbours are decoded ahead once the
     // event loop is free, so a run of moves asks only for the last one's.
     struct Ahead {
@@ -259,9 +291,12 @@ private:
             const qint64 dir = at > 0 && at < a.lastRow ? -1 : 1; // a new list starts at its top
             a.lastRow = at;
             std::vector<PictureKey> keys;
-            std::vector<PictureSource> wanted;
-            for (const qint64 offset : {qint64(0), dir, -dir, 2 * dir}) {
+            std::vector<std::pair<PictureSource, int>> wanted;
+            // In the direction of travel first: a held key needs the next two.
+            int priority = 100;
+            for (const qint64 offset : {qint64(0), dir, 2 * dir, -dir}) {
                 const qint64 r = at + offset;
+                --priority;
                 if (r < 0 || r >= count)
                     continue;
                 try {
@@ -275,7 +310,7 @@ private:
                     keys.push_back(source.key());
                     if (offset != 0 && !PictureCache::instance().holds(source.key())) {
                         source.bytes = stream->bytes();
-                        wanted.push_back(std::move(source));
+                        wanted.emplace_back(std::move(source), priority);
                     }
                 } catch (const std::exception&) {
                     // The show of that record meets the same error at its moment.
@@ -283,8 +318,8 @@ private:
             }
             PictureCache& cache = PictureCache::instance();
             cache.setNeighbourhood(viewer, std::move(keys));
-            for (PictureSource& source : wanted)
-                cache.prefetch(std::move(source));
+            for (auto& [source, rank] : wanted)
+                cache.prefetch(std::move(source), rank);
         }
     }
 
@@ -308,7 +343,13 @@ private:
     std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
     SyncBlink m_sync;
     mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
+    // ISP timers armed last by a move at a held key's pace.
+    mutable std::unordered_map<const QTimer*, bool> m_armedPassing;
     Boundary m_boundary;
+    mutable LateShows m_late{m_sync,
+                             [this](ui::PictureViewer* viewer, const std::function<void()>& body) {
+                                 report(viewer, body);
+                             }};
     QObject m_context; // ends the connections with the loaders
 };
 

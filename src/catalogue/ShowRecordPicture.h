@@ -2,6 +2,7 @@
 // The one road by which a catalogue picture reaches a page viewer: the current
 // record's picture field, decoded with the decoder its code field names.
 
+#include "catalogue/PictureCache.h"
 #include "catalogue/PictureCodes.h"
 
 #include <QIODevice>
@@ -20,11 +21,26 @@ namespace korvane::catalogue {
 // before the viewer is shown. May be empty.
 using SyncBlink = std::function<void()>;
 
+// What a show did to its viewer.
+enum class ShowEffect {
+    Shown,     // a new picture
+    Hidden,    // no picture stored
+    Unchanged, // no decoder for the code
+    Awaited,   // not decoded yet: handed on, the viewer untouched
+};
+
+// Given to a show that may leave a picture that is not decoded yet to come
+// later: receives it instead of decoding it here.
+using AwaitPicture = std::function<void(PictureSource)>;
+
 // Decodes `stream` as `kind` into `viewer`, shows it and repaints it at once.
 // On a decoding error (PictureError) the viewer keeps its picture and
 // visibility. The stream stays the caller's.
-void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
-                        const SyncBlink& syncBlinkTimer);
+ShowEffect showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
+                              const SyncBlink& syncBlinkTimer, const AwaitPicture& await = {});
+
+// Makes a decoded picture the viewer's, as a show does.
+void showPicture(ui::Picture picture, ui::PictureViewer& viewer, const SyncBlink& syncBlinkTimer);
 
 // The bytes a kept picture of `stream`'s value was decoded from; empty when
 // none is kept. Loading against them costs no copy when they still hold.
@@ -43,12 +59,13 @@ concept PictureRecordSource = requires(const Source& s, const QString& field) {
 // matches nothing leaves the viewer as it was. Errors of the data layer and
 // the decoders pass out unchanged.
 template <PictureRecordSource Source>
-void ShowRecordPicture(const Source& dataset, const QString& pictureField, const QString& codeField,
-                       const PictureCodes& codes, ui::PictureViewer& viewer,
-                       const SyncBlink& syncBlinkTimer) {
+ShowEffect ShowRecordPicture(const Source& dataset, const QString& pictureField,
+                             const QString& codeField, const PictureCodes& codes,
+                             ui::PictureViewer& viewer, const SyncBlink& syncBlinkTimer,
+                             const AwaitPicture& await = {}) {
     if (dataset.isNull(pictureField)) {
         viewer.setVisible(false);
-        return;
+        return ShowEffect::Hidden;
     }
     const auto stream = dataset.createBlobStream(pictureField);
     // A stream that reads its bytes lazily reports a storage failure here, as
@@ -60,16 +77,17 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
         stream->load();
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
     if (kind)
-        showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
-    else
-        viewer.updateDisplay();
+        return showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer, await);
+    viewer.updateDisplay();
+    return ShowEffect::Unchanged;
 }
 
 template <PictureRecordSource Source>
-void ShowRecordPicture(const Source& dataset, const PictureFields& fields,
-                       const PictureCodes& codes, ui::PictureViewer& viewer,
-                       const SyncBlink& syncBlinkTimer) {
-    ShowRecordPicture(dataset, fields.picture, fields.code, codes, viewer, syncBlinkTimer);
+ShowEffect ShowRecordPicture(const Source& dataset, const PictureFields& fields,
+                             const PictureCodes& codes, ui::PictureViewer& viewer,
+                             const SyncBlink& syncBlinkTimer, const AwaitPicture& await = {}) {
+    return ShowRecordPicture(dataset, fields.picture, fields.code, codes, viewer, syncBlinkTimer,
+                             await);
 }
 
 } // namespace korvane::catalogue
