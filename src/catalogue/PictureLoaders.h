@@ -7,6 +7,7 @@
 
 #include "catalogue/LateShows.h"
 #include "catalogue/PictureCache.h"
+#include "catalogue/PictureDecoder.h"
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
 #include "ui/BrowsingPace.h"
@@ -162,16 +163,16 @@ public:
     // The loader body. Arming an armed timer neither restarts its wait nor
     // queues a second tick.
     void afterScroll(const Loader& row) const {
-        const bool passing = ui::BrowsingPace::passing();
+        const ui::MovePace pace = ui::BrowsingPace::current();
         if (row.ispSwitch && row.ispSwitch->isChecked()) {
             if (row.timer && !row.timer->isActive())
                 row.timer->start();
             if (row.timer)
-                m_armedPassing[row.timer] = passing;
+                m_armedBy[row.timer] = pace;
             return;
         }
         show(*row.viewer, *row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
-             passing);
+             pace);
         aheadOf(row.browsed ? row.dataset : nullptr, row.viewer, PictureFields::testPoint(),
                 PictureCodes::typeCodes());
     }
@@ -180,7 +181,7 @@ public:
     void tick(const IspTimer& row) const {
         row.timer->stop();
         show(*row.viewer, *row.dataset, PictureFields::isp(), *row.codes,
-             std::exchange(m_armedPassing[row.timer], false));
+             std::exchange(m_armedBy[row.timer], ui::MovePace::Code));
         bool browsed = false;
         for (const Loader& l : m_loaders)
             browsed = browsed || (l.dataset == row.dataset && l.browsed);
@@ -233,21 +234,28 @@ public:
     bool awaiting(const ui::PictureViewer* viewer) const { return m_late.awaiting(viewer); }
 
 private:
-    // A move at a held key's pace leaves a picture that is not decoded yet to
-    // come later, and the error of a model it passes over unshown.
+    // A move of the user leaves a picture that is not decoded yet to come
+    // later when decoding it here would hold up the screen for more than a
+    // frame; at a held key's pace, any such picture, and the error of a model
+    // it passes over stays unshown.
     void show(ui::PictureViewer& viewer, const Source& dataset, const PictureFields& fields,
-              const PictureCodes& codes, bool passing) const {
+              const PictureCodes& codes, ui::MovePace pace) const {
         m_late.moving(&viewer);
         ShowEffect effect;
-        if (!passing) {
+        if (pace == ui::MovePace::Code) {
             effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync);
         } else {
+            const AwaitPicture await = [this, &viewer, pace](PictureSource& source) {
+                if (pace != ui::MovePace::Held && decodesWithinAFrame(source.bytes, source.kind))
+                    return false;
+                m_late.await(&viewer, std::move(source));
+                return true;
+            };
             try {
-                effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync,
-                                           [this, &viewer](PictureSource source) {
-                                               m_late.await(&viewer, std::move(source));
-                                           });
+                effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync, await);
             } catch (...) {
+                if (pace != ui::MovePace::Held)
+                    throw;
                 m_late.failed(&viewer, ui::currentExceptionMessage());
                 return;
             }
@@ -343,8 +351,8 @@ private:
     std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
     SyncBlink m_sync;
     mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
-    // ISP timers armed last by a move at a held key's pace.
-    mutable std::unordered_map<const QTimer*, bool> m_armedPassing;
+    // Who made the move that armed an ISP timer last.
+    mutable std::unordered_map<const QTimer*, ui::MovePace> m_armedBy;
     Boundary m_boundary;
     mutable LateShows m_late{m_sync,
                              [this](ui::PictureViewer* viewer, const std::function<void()>& body) {

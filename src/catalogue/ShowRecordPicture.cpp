@@ -19,10 +19,8 @@ std::optional<ui::Picture> decodeStored(QIODevice& stream, PictureKind kind,
         return cache.decode(stream, kind);
     PictureSource source{blob->table(), *blob->ref(), kind, blob->bytes()};
     std::optional<DecodeOutcome> outcome = cache.ready(source);
-    if (!outcome && await) {
-        await(std::move(source));
+    if (!outcome && await && await(source))
         return std::nullopt;
-    }
     if (!outcome)
         outcome = cache.obtain(source, [&] { return cache.decode(stream, kind); });
     if (outcome->failed)

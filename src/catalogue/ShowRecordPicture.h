@@ -30,8 +30,8 @@ enum class ShowEffect {
 };
 
 // Given to a show that may leave a picture that is not decoded yet to come
-// later: receives it instead of decoding it here.
-using AwaitPicture = std::function<void(PictureSource)>;
+// later: offered it, takes it (true) instead of having it decoded here.
+using AwaitPicture = std::function<bool(PictureSource&)>;
 
 // Decodes `stream` as `kind` into `viewer`, shows it and repaints it at once.
 // On a decoding error (PictureError) the viewer keeps its picture and

@@ -7,7 +7,7 @@ namespace korvane::ui {
 namespace {
 
 // GUI thread only, like every user move.
-bool passingNow = false;
+MovePace paceNow = MovePace::Code;
 unsigned idleWaits = 0;
 
 // Counts the event loop's waits for input: keys queued behind a slow step
@@ -34,16 +34,16 @@ bool BrowsingPace::next(bool autoRepeat) {
     return autoRepeat || soon;
 }
 
-BrowsingPace::Move::Move(bool passing) noexcept : m_outer(passingNow) {
-    passingNow = passing;
+BrowsingPace::Move::Move(bool passing) noexcept : m_outer(paceNow) {
+    paceNow = passing ? MovePace::Held : MovePace::User;
 }
 
 BrowsingPace::Move::~Move() {
-    passingNow = m_outer;
+    paceNow = m_outer;
 }
 
-bool BrowsingPace::passing() {
-    return passingNow;
+MovePace BrowsingPace::current() {
+    return paceNow;
 }
 
 } // namespace korvane::ui

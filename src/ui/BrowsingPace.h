@@ -13,6 +13,13 @@ namespace korvane::ui {
 // before repeating.
 inline constexpr int kHeldKeyGapMs = 120;
 
+// Who moved a model list's dataset.
+enum class MovePace {
+    Code, // a handler of the program
+    User, // the user, a single move
+    Held, // the user, at a held key's pace
+};
+
 class BrowsingPace {
 public:
     // Called at each user move of one list; tells whether it comes at a held
@@ -28,10 +35,10 @@ public:
         Move& operator=(const Move&) = delete;
 
     private:
-        bool m_outer;
+        MovePace m_outer;
     };
-    // A user move comes at a held key's pace and is under way now.
-    static bool passing();
+    // The move under way now.
+    static MovePace current();
 
 private:
     QElapsedTimer m_last;
