@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HeldKey,
                                            Case{"damagedPassedOver", false, {3, 7, 10}, 12, 0},
                                            Case{"damagedWhereItRests", false, {4, 11, 12}, 12, 1},
                                            Case{"ispDamagedWhereItRests", true, {2, 10}, 10, 1}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
                          });
 
 } // namespace
