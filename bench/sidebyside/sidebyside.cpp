@@ -327,8 +327,8 @@ public:
         row("the same, PNG", "launch", "png", "ms", QStringLiteral("ready"));
         row("Korvane: brand picked → first model's picture, JPEG", "brand", "jpg", "ms");
         row("the same, PNG", "brand", "png", "ms");
-        row("key held: the last of 19 keys 40 ms apart → the 20th picture on screen, JPEG",
-            "held", "jpg", "ms");
+        row("key held: the last of 19 keys 40 ms apart → the 20th picture on screen, JPEG", "held",
+            "jpg", "ms");
         row("the same, PNG", "held", "png", "ms");
         row("resident memory after the pictures, JPEG", "rss", "jpg", "MB");
         row("the same, PNG", "rss", "png", "MB");
@@ -493,7 +493,8 @@ private:
             sleepMs(lastKey + o_.paceMs - nowMs());
             x_.key(key);
             lastKey = nowMs();
-            const auto seen = x_.waitFor(points, pictureColour(format, i), kColourTolerance, 5000);
+            const auto seen =
+                x_.waitFor(points, pictureColour(format, i, o_.pictures), kColourTolerance, 5000);
             if (!seen) {
                 ++missed_;
                 std::fprintf(stderr, "  %s %s: picture %d not seen\n", qPrintable(program),
@@ -596,7 +597,7 @@ private:
             x_.key(key);
             lastKey = nowMs();
         }
-        const auto seen = x_.waitFor(points, pictureColour(format, o_.pictures - 1),
+        const auto seen = x_.waitFor(points, pictureColour(format, o_.pictures - 1, o_.pictures),
                                      kColourTolerance, 5000);
         if (!seen) {
             ++missed_;

@@ -174,18 +174,19 @@ public:
         show(*row.viewer, *row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
              pace);
         aheadOf(row.browsed ? row.dataset : nullptr, row.viewer, PictureFields::testPoint(),
-                PictureCodes::typeCodes());
+                PictureCodes::typeCodes(), pace);
     }
 
     // The tick body: idle first, so an error is reported once and never repeats.
     void tick(const IspTimer& row) const {
         row.timer->stop();
-        show(*row.viewer, *row.dataset, PictureFields::isp(), *row.codes,
-             std::exchange(m_armedBy[row.timer], ui::MovePace::Code));
+        const ui::MovePace pace = std::exchange(m_armedBy[row.timer], ui::MovePace::Code);
+        show(*row.viewer, *row.dataset, PictureFields::isp(), *row.codes, pace);
         bool browsed = false;
         for (const Loader& l : m_loaders)
             browsed = browsed || (l.dataset == row.dataset && l.browsed);
-        aheadOf(browsed ? row.dataset : nullptr, row.viewer, PictureFields::isp(), *row.codes);
+        aheadOf(browsed ? row.dataset : nullptr, row.viewer, PictureFields::isp(), *row.codes,
+                pace);
     }
 
     const Loader* loader(LoaderId id) const { return find(m_loaders, id); }
@@ -272,15 +273,17 @@ private:
         const PictureCodes* codes = nullptr;
         qint64 lastRow = -1;
         bool armed = false;
+        bool held = false; // moved at a held key's pace
     };
 
     void aheadOf(Source* dataset, ui::PictureViewer* viewer, const PictureFields& fields,
-                 const PictureCodes& codes) const {
+                 const PictureCodes& codes, ui::MovePace pace) const {
         if constexpr (requires(const Source& s) { s.createBlobStreamAt(0, QString()); }) {
             Ahead& a = m_ahead[viewer];
             a.dataset = dataset;
             a.fields = &fields;
             a.codes = &codes;
+            a.held = pace == ui::MovePace::Held;
             if (!dataset || a.armed)
                 return;
             a.armed = true;
@@ -300,9 +303,13 @@ private:
             a.lastRow = at;
             std::vector<PictureKey> keys;
             std::vector<std::pair<PictureSource, int>> wanted;
-            // In the direction of travel first: a held key needs the next two.
+            // In the direction of travel first: a held key needs the next two,
+            // and the one behind only a single step back.
             int priority = 100;
-            for (const qint64 offset : {qint64(0), dir, 2 * dir, -dir}) {
+            const qint64 back = a.held ? 0 : -dir;
+            for (const qint64 offset : {qint64(0), dir, 2 * dir, back}) {
+                if (offset == 0 && priority < 100)
+                    continue;
                 const qint64 r = at + offset;
                 --priority;
                 if (r < 0 || r >= count)
