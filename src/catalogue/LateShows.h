@@ -1,8 +1,8 @@
 #pragma once
-// The pictures of the user's moves that were not decoded yet and are left to
-// the workers (all of them at a held key's pace, large ones otherwise). Each
-// is shown when it comes, unless a later move's picture has been shown by
-// then; meanwhile the viewer keeps the last picture that was ready. What a viewer shows once the moves stop is what single
+// The pictures of moves made at a held key's pace that were not decoded yet.
+// Each is decoded on a worker and shown when it comes, unless a later move's
+// picture has been shown by then; meanwhile the viewer keeps the last picture
+// that was ready. What a viewer shows once the moves stop is what single
 // moves would have left: the last picture of the moves that decoded, and when
 // the move where the list rests failed, the one before it that did not. An
 // error of a model passed over is never shown; that of the model where the

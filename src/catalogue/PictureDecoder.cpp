@@ -77,40 +77,7 @@ QSize announcedSize(QIODevice& stream, PictureKind kind) {
     return {};
 }
 
-// Decoding time per pixel on a 2-core machine of 2020 (2000 x 1500: PNG
-// 45 ms, JPEG 24 ms); a GIF's first frame only.
-double nsPerPixel(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::Png:
-        return 15;
-    case PictureKind::Jpeg:
-        return 8;
-    case PictureKind::Gif:
-        return 10;
-    case PictureKind::Bitmap:
-        return 2;
-    }
-    return 15;
-}
-
 } // namespace
-
-bool decodesWithinAFrame(const QByteArray& bytes, PictureKind kind, const DecodeLimits& limits) {
-    // Less than a frame of 16 ms, leaving time to show it.
-    constexpr double kBudgetMs = 10;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QSize size = announcedSize(buffer, kind);
-    if (!size.isValid() && kind == PictureKind::Jpeg) {
-        QImageReader reader(&buffer, decoderFormat(kind));
-        reader.setAutoDetectImageFormat(false);
-        size = reader.size();
-    }
-    if (!size.isValid() || frameBytes(size) > (qint64(limits.allocationLimitMb) << 20))
-        return true;
-    return double(size.width()) * size.height() * nsPerPixel(kind) / 1e6 < kBudgetMs;
-}
 
 QByteArray decoderFormat(PictureKind kind) {
     switch (kind) {

@@ -36,12 +36,6 @@ struct DecodeLimits {
 // Qt's name of the decoder for `kind` ("bmp", "gif", "jpeg", "png").
 QByteArray decoderFormat(PictureKind kind);
 
-// Whether decoding `bytes` as `kind` takes less than a screen frame's time
-// here, judged from the size its header announces. A picture whose header
-// says nothing, or that is refused for its size, fails within that time.
-bool decodesWithinAFrame(const QByteArray& bytes, PictureKind kind,
-                         const DecodeLimits& limits = {});
-
 // Reads `stream` to its end as a picture of `kind`; a GIF keeps all frames.
 // Throws PictureError.
 ui::Picture decodePicture(QIODevice& stream, PictureKind kind, const DecodeLimits& limits = {});

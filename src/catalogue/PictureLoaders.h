@@ -7,7 +7,6 @@
 
 #include "catalogue/LateShows.h"
 #include "catalogue/PictureCache.h"
-#include "catalogue/PictureDecoder.h"
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
 #include "ui/BrowsingPace.h"
@@ -235,28 +234,22 @@ public:
     bool awaiting(const ui::PictureViewer* viewer) const { return m_late.awaiting(viewer); }
 
 private:
-    // A move of the user leaves a picture that is not decoded yet to come
-    // later when decoding it here would hold up the screen for more than a
-    // frame; at a held key's pace, any such picture, and the error of a model
-    // it passes over stays unshown.
+    // A move at a held key's pace leaves a picture that is not decoded yet to
+    // come later, and the error of a model it passes over unshown.
     void show(ui::PictureViewer& viewer, const Source& dataset, const PictureFields& fields,
               const PictureCodes& codes, ui::MovePace pace) const {
         m_late.moving(&viewer);
         ShowEffect effect;
-        if (pace == ui::MovePace::Code) {
+        if (pace != ui::MovePace::Held) {
             effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync);
         } else {
-            const AwaitPicture await = [this, &viewer, pace](PictureSource& source) {
-                if (pace != ui::MovePace::Held && decodesWithinAFrame(source.bytes, source.kind))
-                    return false;
+            const AwaitPicture await = [this, &viewer](PictureSource& source) {
                 m_late.await(&viewer, std::move(source));
                 return true;
             };
             try {
                 effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync, await);
             } catch (...) {
-                if (pace != ui::MovePace::Held)
-                    throw;
                 m_late.failed(&viewer, ui::currentExceptionMessage());
                 return;
             }

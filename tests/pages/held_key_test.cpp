@@ -230,38 +230,3 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HeldKey,
                          });
 
 } // namespace
-
-namespace {
-
-// A single click or key on a model whose large picture is not decoded yet:
-// the GUI thread leaves it to the workers and shows it when it comes; a
-// small one is decoded at once, as ever.
-TEST(SinglePress, LeavesOnlyALargePictureNotReadyToTheWorkers) {
-    for (const QSize size : {QSize(1600, 1200), QSize(64, 48)}) {
-        const bool large = size.width() > 100;
-        SCOPED_TRACE(large ? "large" : "small");
-        test::CatalogueSpec contents = realme(4, {}, false);
-        contents.pictureSize = size;
-        contents.noisyPictures = false;
-        PageFixture f(contents);
-        f.activate();
-        f.chooseMediatekBrand("REALME");
-        PictureCache& cache = PictureCache::instance();
-        cache.waitForWorker();
-        cache.clear();
-        cache.setDecoder(slowDecode);
-        guiThreadDecodes = 0;
-        f.clickModelRow(f.mediatek.modelList, 3);
-        EXPECT_EQ(f.mediatek.modelList->currentRow(), 3);
-        EXPECT_EQ(guiThreadDecodes.load(), large ? 0 : 1);
-        EXPECT_EQ(test::shownColour(*f.mediatek.viewer), large ? tpColour(0) : tpColour(3));
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return test::shownColour(*f.mediatek.viewer) == tpColour(3); }));
-        EXPECT_TRUE(f.errors.isEmpty());
-        cache.waitForWorker();
-        cache.setDecoder({});
-        cache.clear();
-    }
-}
-
-} // namespace
