@@ -228,11 +228,10 @@ std::optional<DecodeOutcome> PictureCache::ready(const PictureSource& source) {
 }
 
 void PictureCache::await(const void* lane, PictureSource source, Arrived arrived) {
-    // The earlier picture of this lane is not awaited any more, unless it is
-    // being decoded: then it may still be the last one ready.
+    // The earlier picture of this lane is not awaited any more: its decode is
+    // dropped, or stopped, once no viewer is near it.
     if (const auto prev = m_awaited.find(lane); prev != m_awaited.end()) {
-        if (const auto it = m_jobs.find(prev->second);
-            it != m_jobs.end() && it->second->state.load() == Job::Queued) {
+        if (const auto it = m_jobs.find(prev->second); it != m_jobs.end()) {
             auto& w = it->second->waiting;
             w.erase(std::remove_if(w.begin(), w.end(),
                                    [lane](const auto& p) { return p.first == lane; }),

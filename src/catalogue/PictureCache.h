@@ -101,8 +101,7 @@ public:
     // Decodes `source` before all work ahead and calls `arrived` with its
     // outcome on this thread once done (from the event loop, also when it is
     // kept). Each `lane` awaits one picture: a later call drops the earlier
-    // one's call, unless its decode is under way, so the last picture that
-    // was ready can still be shown.
+    // one's call, so the workers never fall behind on pictures passed over.
     void await(const void* lane, PictureSource source, Arrived arrived);
 
     // The decoder the workers and the shows use; empty for the real one.
