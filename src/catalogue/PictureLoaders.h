@@ -27,6 +27,8 @@ namespace korvane::catalogue {
 
 // No sooner than this after the first arming of a series.
 inline constexpr int kIspDelayMs = 10;
+// Work ahead taken before the picture a move awaits.
+inline constexpr int kBeforeAwaited = 2000;
 
 // The after-scroll loaders, one for each dataset whose record shows a model's
 // picture; named after that dataset.
@@ -318,7 +320,10 @@ private:
                     keys.push_back(source.key());
                     if (offset != 0 && !PictureCache::instance().holds(source.key())) {
                         source.bytes = stream->bytes();
-                        wanted.emplace_back(std::move(source), priority);
+                        // A held key is on the next model before the current
+                        // one's picture could be shown: that one goes first.
+                        wanted.emplace_back(std::move(source),
+                                            a.held && offset == dir ? kBeforeAwaited : priority);
                     }
                 } catch (const std::exception&) {
                     // The show of that record meets the same error at its moment.
