@@ -2,11 +2,10 @@
 // The pictures of moves made at a held key's pace that were not decoded yet.
 // The newest is decoded on a worker first of all and shown when it comes;
 // meanwhile the viewer keeps the last picture that was ready (the pictures
-// decoded ahead are ready when their move comes). What a viewer shows once the moves stop is what single
-// moves would have left: the last picture of the moves that decoded, and when
-// the move where the list rests failed, the one before it that did not. An
-// error of a model passed over is never shown; that of the model where the
-// list rests is shown once, when it has rested there a moment.
+// decoded ahead are ready when their move comes). What a viewer shows once the moves stop is what
+// single moves would have left: the last picture of the moves that decoded, and when the move where
+// the list rests failed, the one before it that did not. An error of a model passed over is never
+// shown; that of the model where the list rests is shown once, when it has rested there a moment.
 
 #include "catalogue/PictureCache.h"
 #include "catalogue/ShowRecordPicture.h"
