@@ -8,7 +8,11 @@
 
 namespace sidebyside {
 
-Rgb pictureColour(const QString& format, int index) {
+Rgb pictureColour(const QString& format, int index, int count) {
+    // The last of `count` has a colour of its own, so that a program still
+    // showing an earlier one is never taken to show it.
+    if (count > 0 && index == count - 1)
+        return {235, 235, 235};
     index += format == QLatin1String("png") ? 3 : 0;
     // Any two differ by 150 or more in some channel.
     static const Rgb palette[] = {{200, 50, 50},  {50, 200, 50},  {50, 50, 200},
@@ -18,9 +22,9 @@ Rgb pictureColour(const QString& format, int index) {
 
 namespace {
 
-QImage photoLike(const QString& format, int index) {
+QImage photoLike(const QString& format, int index, int count) {
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-    const Rgb base = pictureColour(format, index);
+    const Rgb base = pictureColour(format, index, count);
     QRandomGenerator rng(static_cast<quint32>(index) + 7);
     const double phase = index * 0.7;
     for (int y = 0; y < kPictureHeight; ++y) {
@@ -45,10 +49,13 @@ QStringList makePictures(const QString& dir, int count, const char* format) {
     QDir().mkpath(dir);
     QStringList names;
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("p%1.%2").arg(i, 2, 10, QChar('0')).arg(format);
+        const QString name = QStringLiteral("p%1%2.%3")
+                                 .arg(i, 2, 10, QChar('0'))
+                                 .arg(i == count - 1 ? QLatin1String("-last") : QLatin1String())
+                                 .arg(format);
         const QString path = dir + QLatin1Char('/') + name;
         if (!QFileInfo::exists(path) &&
-            !photoLike(QLatin1String(format), i)
+            !photoLike(QLatin1String(format), i, count)
                  .save(path, format, qstrcmp(format, "jpg") == 0 ? 90 : -1))
             qFatal("cannot write %s", qPrintable(path));
         names << name;

@@ -21,7 +21,7 @@ inline constexpr int kColourTolerance = 48;
 // The colour that picture `index` of `format` ("jpg" or "png") shows nearly
 // everywhere. The two formats start at different colours, so a viewer
 // showing the wrong set is seen.
-Rgb pictureColour(const QString& format, int index);
+Rgb pictureColour(const QString& format, int index, int count = 0);
 
 // Writes `count` pictures p00.jpg ... and p00.png ... into `dir` unless they
 // are there already; returns the file names of `format` ("jpg" or "png").

@@ -31,6 +31,8 @@ namespace sidebyside {
 namespace {
 
 constexpr uint32_t kRight = 0xff53, kDown = 0xff54, kReturn = 0xff0d;
+// A held key's repeat interval.
+constexpr double kHeldKeyGapMs = 40;
 
 struct Options {
     QString korvane, catalogueTool, work;
@@ -371,8 +373,10 @@ public:
         for (int s = 0; s < o_.sessions; ++s) {
             std::fprintf(stderr, "session %d of %d\n", s + 1, o_.sessions);
             for (const QString& f : {QStringLiteral("jpg"), QStringLiteral("png")})
-                for (const QString& p : o_.programs)
+                for (const QString& p : o_.programs) {
                     p == QLatin1String("korvane") ? korvaneSession(f) : peerSession(p, f);
+                    heldSession(p, f);
+                }
         }
     }
 
@@ -406,6 +410,9 @@ public:
         row("the same, PNG", "launch", "png", "ms", QStringLiteral("ready"));
         row("Korvane: brand picked → first model's picture, JPEG", "brand", "jpg", "ms");
         row("the same, PNG", "brand", "png", "ms");
+        row("key held: the last of 19 keys 40 ms apart → the 20th picture on screen, JPEG", "held",
+            "jpg", "ms");
+        row("the same, PNG", "held", "png", "ms");
         row("resident memory after the pictures, JPEG", "rss", "jpg", "MB");
         row("the same, PNG", "rss", "png", "MB");
         std::printf("\nMissed (no expected picture within the time limit): %d\n", missed_);
@@ -569,7 +576,8 @@ private:
             sleepMs(lastKey + o_.paceMs - nowMs());
             x_.key(key);
             lastKey = nowMs();
-            const auto seen = x_.waitFor(points, pictureColour(format, i), kColourTolerance, 5000);
+            const auto seen =
+                x_.waitFor(points, pictureColour(format, i, o_.pictures), kColourTolerance, 5000);
             if (!seen) {
                 ++missed_;
                 std::fprintf(stderr, "  %s %s: picture %d not seen\n", qPrintable(program),
@@ -636,6 +644,51 @@ private:
         r_.add(QStringLiteral("%1/launch/%2").arg(program, format), *seen - c->started);
         sleepMs(500);
         browse(program, format, *c, points, kRight, nowMs() - o_.paceMs);
+    }
+
+    // From the first picture, at rest, keys as a held key repeats them: the
+    // time from the last key until the last picture is on screen.
+    void heldSession(const QString& program, const QString& format) {
+        std::unique_ptr<Child> c;
+        std::vector<Point> points;
+        uint32_t key = kRight;
+        if (program == QLatin1String("korvane")) {
+            c = startKorvane();
+            const auto w = waitWindow(*c);
+            if (!w || !waitReady(*c, *w)) {
+                ++missed_;
+                return;
+            }
+            sleepMs(500);
+            const Rect now = windowNow(*c, *w);
+            points = shifted(korvanePicture_, now.x, now.y);
+            pickBrand(now, format == QLatin1String("jpg") ? 0 : 1);
+            key = kDown;
+        } else {
+            c = std::make_unique<Child>(peerCommand(program, format), configHome(program),
+                                        o_.work + QLatin1Char('/') + program + ".log");
+            points = peerPicture_[program];
+        }
+        if (!x_.waitFor(points, pictureColour(format, 0), kColourTolerance, 20000)) {
+            ++missed_;
+            return;
+        }
+        sleepMs(1000);
+        double lastKey = nowMs();
+        for (int i = 1; i < o_.pictures; ++i) {
+            sleepMs(lastKey + kHeldKeyGapMs - nowMs());
+            x_.key(key);
+            lastKey = nowMs();
+        }
+        const auto seen = x_.waitFor(points, pictureColour(format, o_.pictures - 1, o_.pictures),
+                                     kColourTolerance, 5000);
+        if (!seen) {
+            ++missed_;
+            std::fprintf(stderr, "  %s %s: the held key's last picture not seen\n",
+                         qPrintable(program), qPrintable(format));
+            return;
+        }
+        r_.add(QStringLiteral("%1/held/%2").arg(program, format), *seen - lastKey);
     }
 
     Options o_;

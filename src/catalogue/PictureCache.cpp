@@ -3,9 +3,13 @@
 #include "catalogue/PictureDecoder.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -46,6 +50,39 @@ void yieldToTheGuiThread() {
 #endif
 }
 
+// The stored bytes as the decoder reads them; once the decode is not wanted
+// any more every read fails, so the decoder gives up within a few rows.
+class StoppableBytes : public QIODevice {
+public:
+    StoppableBytes(const QByteArray& bytes, const std::atomic<bool>& stop)
+        : m_bytes(bytes), m_stop(stop) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_stop.load(std::memory_order_relaxed)) {
+            setErrorString(QStringLiteral("stopped"));
+            return -1;
+        }
+        const qint64 n = std::min(maxSize, qint64(m_bytes.size()) - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& m_bytes;
+    const std::atomic<bool>& m_stop;
+};
+
+// Before all work ahead.
+constexpr int kAwaitedPriority = 1000;
+
 } // namespace
 
 std::size_t PictureKeyHash::operator()(const PictureKey& k) const noexcept {
@@ -61,15 +98,19 @@ std::size_t PictureKeyHash::operator()(const PictureKey& k) const noexcept {
 struct PictureCache::Job {
     enum State { Queued, Running, Done, Taken };
     PictureSource source;
+    Decoder decoder;
     std::atomic<int> state{Queued};
+    std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable finished;
     DecodeOutcome outcome;
+    bool stopped = false; // its outcome says nothing about the picture
+    // Shows awaiting it, by lane; GUI thread only.
+    std::vector<std::pair<const void*, Arrived>> waiting;
 };
 
-PictureCache::PictureCache(qint64 budgetBytes) : m_budget(budgetBytes) {
-    // One worker: the GUI thread keeps the other core.
-    m_worker.setMaxThreadCount(1);
+PictureCache::PictureCache(qint64 budgetBytes, int workers) : m_budget(budgetBytes) {
+    m_worker.setMaxThreadCount(std::max(1, workers));
     m_worker.setExpiryTimeout(-1);
 }
 
@@ -79,7 +120,9 @@ PictureCache::~PictureCache() {
 }
 
 PictureCache& PictureCache::instance() {
-    static PictureCache cache;
+    // The GUI thread mostly waits for input while the workers decode; their
+    // lower priority keeps it first where they meet.
+    static PictureCache cache(kDefaultBudgetBytes, std::clamp(QThread::idealThreadCount(), 1, 2));
     return cache;
 }
 
@@ -125,9 +168,11 @@ DecodeOutcome PictureCache::obtain(const PictureSource& source,
         return e->outcome;
     }
     const PictureKey key = source.key();
+    std::vector<std::pair<const void*, Arrived>> waiting;
     if (const auto it = m_jobs.find(key); it != m_jobs.end()) {
         const std::shared_ptr<Job> job = it->second;
         m_jobs.erase(it);
+        waiting = std::move(job->waiting);
         int queued = Job::Queued;
         // Not started: decoding here is sooner than waiting behind other work.
         if (!job->state.compare_exchange_strong(queued, Job::Taken) &&
@@ -138,10 +183,13 @@ DecodeOutcome PictureCache::obtain(const PictureSource& source,
                 ++m_counts.waits;
                 job->finished.wait(lock, [&job] { return job->state.load() == Job::Done; });
             }
-            DecodeOutcome outcome = job->outcome;
-            lock.unlock();
-            keep(source, outcome);
-            return outcome;
+            if (!job->stopped) {
+                DecodeOutcome outcome = job->outcome;
+                lock.unlock();
+                keep(source, outcome);
+                deliverLater(std::move(waiting), outcome);
+                return outcome;
+            }
         }
     }
     DecodeOutcome outcome;
@@ -153,52 +201,163 @@ DecodeOutcome PictureCache::obtain(const PictureSource& source,
     }
     ++m_counts.decodesHere;
     keep(source, outcome);
+    deliverLater(std::move(waiting), outcome);
     return outcome;
 }
 
-void PictureCache::prefetch(PictureSource source) {
+std::optional<DecodeOutcome> PictureCache::ready(const PictureSource& source) {
+    if (const Entry* e = find(source)) {
+        ++m_counts.hits;
+        return e->outcome;
+    }
+    const auto it = m_jobs.find(source.key());
+    if (it == m_jobs.end() || it->second->state.load() != Job::Done)
+        return std::nullopt;
+    const std::shared_ptr<Job> job = it->second;
+    std::unique_lock lock(job->mutex);
+    if (job->stopped || !sameBytes(job->source.bytes, source.bytes) ||
+        !sameOwner(job->source.table, source.table))
+        return std::nullopt;
+    DecodeOutcome outcome = job->outcome;
+    lock.unlock();
+    m_jobs.erase(it);
+    ++m_counts.workerDecodes;
+    keep(source, outcome);
+    deliverLater(std::move(job->waiting), outcome);
+    return outcome;
+}
+
+void PictureCache::await(const void* lane, PictureSource source, Arrived arrived) {
+    // The earlier picture of this lane is not awaited any more: its decode is
+    // dropped, or stopped, once no viewer is near it.
+    if (const auto prev = m_awaited.find(lane); prev != m_awaited.end()) {
+        if (const auto it = m_jobs.find(prev->second); it != m_jobs.end()) {
+            auto& w = it->second->waiting;
+            w.erase(std::remove_if(w.begin(), w.end(),
+                                   [lane](const auto& p) { return p.first == lane; }),
+                    w.end());
+        }
+    }
+    const PictureKey key = source.key();
+    m_awaited[lane] = key;
+    if (const Entry* e = find(source)) {
+        ++m_counts.hits;
+        deliverLater({{lane, std::move(arrived)}}, e->outcome);
+        return;
+    }
+    std::shared_ptr<Job> job;
+    if (const auto it = m_jobs.find(key); it != m_jobs.end()) {
+        const std::shared_ptr<Job>& old = it->second;
+        if (sameBytes(old->source.bytes, source.bytes) &&
+            sameOwner(old->source.table, source.table)) {
+            int queued = Job::Queued;
+            if (old->state.compare_exchange_strong(queued, Job::Taken)) {
+                // Queued behind work ahead: queued again in front of it.
+                auto waiting = std::move(old->waiting);
+                m_jobs.erase(it);
+                job = start(std::move(source), kAwaitedPriority);
+                job->waiting = std::move(waiting);
+            } else
+                job = old;
+        } else {
+            int queued = Job::Queued;
+            old->state.compare_exchange_strong(queued, Job::Taken);
+            old->stop = true;
+            m_jobs.erase(it);
+        }
+    }
+    if (!job)
+        job = start(std::move(source), kAwaitedPriority);
+    job->waiting.emplace_back(lane, std::move(arrived));
+}
+
+void PictureCache::deliverLater(std::vector<std::pair<const void*, Arrived>> waiting,
+                                const DecodeOutcome& outcome) {
+    if (waiting.empty())
+        return;
+    QTimer::singleShot(0, &m_context, [waiting = std::move(waiting), outcome] {
+        for (const auto& entry : waiting)
+            entry.second(outcome);
+    });
+}
+
+void PictureCache::setDecoder(Decoder decoder) {
+    m_decoder = std::move(decoder);
+}
+
+ui::Picture PictureCache::decode(QIODevice& stream, PictureKind kind) const {
+    return m_decoder ? m_decoder(stream, kind) : decodePicture(stream, kind);
+}
+
+void PictureCache::prefetch(PictureSource source, int priority) {
     if (m_budget <= 0)
         return; // nothing could be kept
     const PictureKey key = source.key();
     if (find(source) || m_jobs.count(key))
         return;
+    start(std::move(source), priority);
+}
+
+std::shared_ptr<PictureCache::Job> PictureCache::start(PictureSource source, int priority) {
     auto job = std::make_shared<Job>();
+    const PictureKey key = source.key();
     job->source = std::move(source);
-    m_jobs.emplace(key, job);
-    m_worker.start([this, job] {
-        yieldToTheGuiThread();
-        int queued = Job::Queued;
-        if (!job->state.compare_exchange_strong(queued, Job::Running))
-            return;
-        DecodeOutcome outcome;
-        try {
-            outcome.picture = decodePicture(job->source.bytes, job->source.kind);
-        } catch (const PictureError& e) {
-            outcome.failed = true;
-            outcome.error = e.message();
-        } catch (const std::exception&) {
-            // Out of memory and the like: nothing is kept, the show decodes again.
-            outcome = {};
-        }
-        {
-            std::lock_guard lock(job->mutex);
-            job->outcome = std::move(outcome);
-            job->state = Job::Done;
-        }
-        job->finished.notify_all();
-        QMetaObject::invokeMethod(
-            &m_context, [this, job] { collect(job); }, Qt::QueuedConnection);
-    });
+    job->decoder = m_decoder;
+    m_jobs[key] = job;
+    m_worker.start(
+        [this, job] {
+            yieldToTheGuiThread();
+            int queued = Job::Queued;
+            if (!job->state.compare_exchange_strong(queued, Job::Running))
+                return;
+            DecodeOutcome outcome;
+            try {
+                StoppableBytes device(job->source.bytes, job->stop);
+                outcome.picture = job->decoder ? job->decoder(device, job->source.kind)
+                                               : decodePicture(device, job->source.kind);
+            } catch (const PictureError& e) {
+                outcome.failed = true;
+                outcome.error = e.message();
+            } catch (const std::exception&) {
+                // Out of memory and the like: nothing is kept, the show decodes again.
+                outcome = {};
+            }
+            {
+                std::lock_guard lock(job->mutex);
+                job->stopped = job->stop.load();
+                job->outcome = std::move(outcome);
+                job->state = Job::Done;
+            }
+            job->finished.notify_all();
+            QMetaObject::invokeMethod(
+                &m_context, [this, job] { collect(job); }, Qt::QueuedConnection);
+        },
+        priority);
+    return job;
 }
 
 void PictureCache::collect(const std::shared_ptr<Job>& job) {
     const auto it = m_jobs.find(job->source.key());
-    if (it == m_jobs.end() || it->second != job)
+    const bool current = it != m_jobs.end() && it->second == job;
+    if (current)
+        m_jobs.erase(it);
+    if (job->stopped) {
+        ++m_counts.stopped;
+        if (current && !job->waiting.empty()) {
+            // Wanted again after it was given up: decoded anew.
+            auto waiting = std::move(job->waiting);
+            start(std::move(job->source), kAwaitedPriority)->waiting = std::move(waiting);
+        }
+        return;
+    }
+    if (!current && job->waiting.empty())
         return; // taken by a show, or forgotten
-    m_jobs.erase(it);
-    ++m_counts.workerDecodes;
-    if (job->source.table && (job->outcome.failed || !job->outcome.picture.isNull()))
-        keep(job->source, job->outcome);
+    if (current) {
+        ++m_counts.workerDecodes;
+        if (job->source.table && (job->outcome.failed || !job->outcome.picture.isNull()))
+            keep(job->source, job->outcome);
+    }
+    deliverLater(std::move(job->waiting), job->outcome);
 }
 
 void PictureCache::keep(const PictureSource& source, DecodeOutcome outcome) {
@@ -269,15 +428,23 @@ void PictureCache::trim() {
 
 void PictureCache::setNeighbourhood(const void* lane, std::vector<PictureKey> nearestFirst) {
     m_lanes[lane] = std::move(nearestFirst);
-    // Work queued for pictures no viewer is near any more is dropped, so a
-    // key held down never leaves the worker behind.
+    // Work for pictures no viewer is near any more, and no show awaits, is
+    // dropped, and stopped when under way, so a key held down never leaves
+    // the workers behind.
     for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        int queued = Job::Queued;
-        if (distance(it->first) == INT_MAX &&
-            it->second->state.compare_exchange_strong(queued, Job::Taken))
-            it = m_jobs.erase(it);
-        else
+        Job& job = *it->second;
+        if (distance(it->first) != INT_MAX || !job.waiting.empty()) {
             ++it;
+            continue;
+        }
+        int queued = Job::Queued;
+        if (job.state.compare_exchange_strong(queued, Job::Taken)) {
+            it = m_jobs.erase(it);
+            continue;
+        }
+        if (job.state.load() == Job::Running)
+            job.stop = true;
+        ++it;
     }
     trim();
 }
@@ -291,8 +458,10 @@ void PictureCache::clear() {
     for (auto& [key, job] : m_jobs) {
         int queued = Job::Queued;
         job->state.compare_exchange_strong(queued, Job::Taken);
+        job->waiting.clear();
     }
     m_jobs.clear();
+    m_awaited.clear();
     m_entries.clear();
     m_lanes.clear();
     m_bytes = 0;

@@ -7,17 +7,21 @@
 // read now equal the bytes it was decoded from: a stale picture can never be
 // shown. A decoding error is kept like a picture and raised again, with the
 // same message, when that record is shown. Everything but the decode itself
-// runs on the GUI thread.
+// runs on the GUI thread. The workers take the
+// pictures a show awaits first, then the neighbours nearest first; a decode
+// nobody wants any more is stopped.
 
 #include "catalogue/PictureCodes.h"
 #include "db/paradox/ParadoxTypes.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -63,15 +67,20 @@ struct PictureSource {
 
 class PictureCache {
 public:
+    // Reads a picture of the given kind from the device; throws PictureError.
+    // Runs on the workers and on the GUI thread.
+    using Decoder = std::function<ui::Picture(QIODevice&, PictureKind)>;
+    using Arrived = std::function<void(const DecodeOutcome&)>;
+
     // Enough for the shown picture and three neighbours of 2000 x 1500.
     static constexpr qint64 kDefaultBudgetBytes = 56LL << 20;
 
-    explicit PictureCache(qint64 budgetBytes = kDefaultBudgetBytes);
+    explicit PictureCache(qint64 budgetBytes = kDefaultBudgetBytes, int workers = 1);
     ~PictureCache(); // waits for the worker
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // The one the page viewers use.
+    // The one the page viewers use, with a worker per core (at most two).
     static PictureCache& instance();
 
     // The outcome for `source`: kept, or taken from the worker (waiting when
@@ -82,8 +91,22 @@ public:
     DecodeOutcome obtain(const PictureSource& source,
                          const std::function<ui::Picture()>& decodeHere);
 
-    // Queues `source` for the worker unless it is kept or under way.
-    void prefetch(PictureSource source);
+    // Queues `source` for the workers unless it is kept or under way; work of
+    // a higher `priority` is taken first.
+    void prefetch(PictureSource source, int priority = 0);
+
+    // The outcome for `source` when it is kept or already decoded; never waits.
+    std::optional<DecodeOutcome> ready(const PictureSource& source);
+
+    // Decodes `source` before all work ahead and calls `arrived` with its
+    // outcome on this thread once done (from the event loop, also when it is
+    // kept). Each `lane` awaits one picture: a later call drops the earlier
+    // one's call, so the workers never fall behind on pictures passed over.
+    void await(const void* lane, PictureSource source, Arrived arrived);
+
+    // The decoder the workers and the shows use; empty for the real one.
+    void setDecoder(Decoder decoder);
+    ui::Picture decode(QIODevice& stream, PictureKind kind) const;
 
     // The pictures a viewer (`lane`) wants kept, nearest first, its current one
     // at the front. What no lane wants goes first when over budget, then what
@@ -111,7 +134,8 @@ public:
         int hits = 0;        // served from what was kept
         int decodesHere = 0; // decoded on the calling thread
         int workerDecodes = 0;
-        int waits = 0; // waited for the worker's decode under way
+        int waits = 0;   // waited for the worker's decode under way
+        int stopped = 0; // decodes stopped half-way, nobody wanting them any more
     };
     const Counts& counts() const { return m_counts; }
     void resetCounts() { m_counts = {}; }
@@ -128,7 +152,10 @@ private:
 
     const Entry* find(const PictureSource& source);
     void keep(const PictureSource& source, DecodeOutcome outcome);
+    std::shared_ptr<Job> start(PictureSource source, int priority);
     void collect(const std::shared_ptr<Job>& job);
+    void deliverLater(std::vector<std::pair<const void*, Arrived>> waiting,
+                      const DecodeOutcome& outcome);
     void trim();
     int distance(const PictureKey& key) const;
 
@@ -138,6 +165,8 @@ private:
     std::unordered_map<PictureKey, Entry, PictureKeyHash> m_entries;
     std::unordered_map<PictureKey, std::shared_ptr<Job>, PictureKeyHash> m_jobs;
     std::unordered_map<const void*, std::vector<PictureKey>> m_lanes;
+    std::unordered_map<const void*, PictureKey> m_awaited;
+    Decoder m_decoder;
     Counts m_counts;
     QThreadPool m_worker;
     QObject m_context; // receives the worker's results on the GUI thread

@@ -5,9 +5,11 @@
 // timer; the tick decodes the ISP picture of the record current at tick time,
 // so any number of moves before a tick lead to one decode.
 
+#include "catalogue/LateShows.h"
 #include "catalogue/PictureCache.h"
 #include "catalogue/ShowRecordPicture.h"
 #include "db/dataset/Dataset.h"
+#include "ui/BrowsingPace.h"
 #include "ui/ChipsetPageWidgets.h"
 #include "ui/EventGuard.h"
 #include "ui/RadioButton.h"
@@ -25,6 +27,8 @@ namespace korvane::catalogue {
 
 // No sooner than this after the first arming of a series.
 inline constexpr int kIspDelayMs = 10;
+// Work ahead taken before the picture a move awaits.
+inline constexpr int kBeforeAwaited = 2000;
 
 // The after-scroll loaders, one for each dataset whose record shows a model's
 // picture; named after that dataset.
@@ -160,25 +164,30 @@ public:
     // The loader body. Arming an armed timer neither restarts its wait nor
     // queues a second tick.
     void afterScroll(const Loader& row) const {
+        const ui::MovePace pace = ui::BrowsingPace::current();
         if (row.ispSwitch && row.ispSwitch->isChecked()) {
             if (row.timer && !row.timer->isActive())
                 row.timer->start();
+            if (row.timer)
+                m_armedBy[row.timer] = pace;
             return;
         }
-        ShowRecordPicture(*row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
-                          *row.viewer, m_sync);
+        show(*row.viewer, *row.dataset, PictureFields::testPoint(), PictureCodes::typeCodes(),
+             pace);
         aheadOf(row.browsed ? row.dataset : nullptr, row.viewer, PictureFields::testPoint(),
-                PictureCodes::typeCodes());
+                PictureCodes::typeCodes(), pace);
     }
 
     // The tick body: idle first, so an error is reported once and never repeats.
     void tick(const IspTimer& row) const {
         row.timer->stop();
-        ShowRecordPicture(*row.dataset, PictureFields::isp(), *row.codes, *row.viewer, m_sync);
+        const ui::MovePace pace = std::exchange(m_armedBy[row.timer], ui::MovePace::Code);
+        show(*row.viewer, *row.dataset, PictureFields::isp(), *row.codes, pace);
         bool browsed = false;
         for (const Loader& l : m_loaders)
             browsed = browsed || (l.dataset == row.dataset && l.browsed);
-        aheadOf(browsed ? row.dataset : nullptr, row.viewer, PictureFields::isp(), *row.codes);
+        aheadOf(browsed ? row.dataset : nullptr, row.viewer, PictureFields::isp(), *row.codes,
+                pace);
     }
 
     const Loader* loader(LoaderId id) const { return find(m_loaders, id); }
@@ -223,7 +232,34 @@ public:
         }
     }
 
+    // Some move's picture is still awaited by `viewer`.
+    bool awaiting(const ui::PictureViewer* viewer) const { return m_late.awaiting(viewer); }
+
 private:
+    // A move at a held key's pace leaves a picture that is not decoded yet to
+    // come later, and the error of a model it passes over unshown.
+    void show(ui::PictureViewer& viewer, const Source& dataset, const PictureFields& fields,
+              const PictureCodes& codes, ui::MovePace pace) const {
+        m_late.moving(&viewer);
+        ShowEffect effect;
+        if (pace != ui::MovePace::Held) {
+            effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync);
+        } else {
+            const AwaitPicture await = [this, &viewer](PictureSource& source) {
+                m_late.await(&viewer, std::move(source));
+                return true;
+            };
+            try {
+                effect = ShowRecordPicture(dataset, fields, codes, viewer, m_sync, await);
+            } catch (...) {
+                m_late.failed(&viewer, ui::currentExceptionMessage());
+                return;
+            }
+        }
+        if (effect == ShowEffect::Shown || effect == ShowEffect::Hidden)
+            m_late.settled(&viewer);
+    }
+
     // What a viewer showed last; its neighbours are decoded ahead once the
     // event loop is free, so a run of moves asks only for the last one's.
     struct Ahead {
@@ -232,15 +268,17 @@ private:
         const PictureCodes* codes = nullptr;
         qint64 lastRow = -1;
         bool armed = false;
+        bool held = false; // moved at a held key's pace
     };
 
     void aheadOf(Source* dataset, ui::PictureViewer* viewer, const PictureFields& fields,
-                 const PictureCodes& codes) const {
+                 const PictureCodes& codes, ui::MovePace pace) const {
         if constexpr (requires(const Source& s) { s.createBlobStreamAt(0, QString()); }) {
             Ahead& a = m_ahead[viewer];
             a.dataset = dataset;
             a.fields = &fields;
             a.codes = &codes;
+            a.held = pace == ui::MovePace::Held;
             if (!dataset || a.armed)
                 return;
             a.armed = true;
@@ -259,9 +297,16 @@ private:
             const qint64 dir = at > 0 && at < a.lastRow ? -1 : 1; // a new list starts at its top
             a.lastRow = at;
             std::vector<PictureKey> keys;
-            std::vector<PictureSource> wanted;
-            for (const qint64 offset : {qint64(0), dir, -dir, 2 * dir}) {
+            std::vector<std::pair<PictureSource, int>> wanted;
+            // In the direction of travel first: a held key needs the next two,
+            // and the one behind only a single step back.
+            int priority = 100;
+            const qint64 back = a.held ? 0 : -dir;
+            for (const qint64 offset : {qint64(0), dir, 2 * dir, back}) {
+                if (offset == 0 && priority < 100)
+                    continue;
                 const qint64 r = at + offset;
+                --priority;
                 if (r < 0 || r >= count)
                     continue;
                 try {
@@ -275,7 +320,10 @@ private:
                     keys.push_back(source.key());
                     if (offset != 0 && !PictureCache::instance().holds(source.key())) {
                         source.bytes = stream->bytes();
-                        wanted.push_back(std::move(source));
+                        // A held key is on the next model before the current
+                        // one's picture could be shown: that one goes first.
+                        wanted.emplace_back(std::move(source),
+                                            a.held && offset == dir ? kBeforeAwaited : priority);
                     }
                 } catch (const std::exception&) {
                     // The show of that record meets the same error at its moment.
@@ -283,8 +331,8 @@ private:
             }
             PictureCache& cache = PictureCache::instance();
             cache.setNeighbourhood(viewer, std::move(keys));
-            for (PictureSource& source : wanted)
-                cache.prefetch(std::move(source));
+            for (auto& [source, rank] : wanted)
+                cache.prefetch(std::move(source), rank);
         }
     }
 
@@ -308,7 +356,13 @@ private:
     std::vector<QPointer<Source>> m_handled; // datasets whose handler is ours
     SyncBlink m_sync;
     mutable std::unordered_map<const ui::PictureViewer*, Ahead> m_ahead;
+    // Who made the move that armed an ISP timer last.
+    mutable std::unordered_map<const QTimer*, ui::MovePace> m_armedBy;
     Boundary m_boundary;
+    mutable LateShows m_late{m_sync,
+                             [this](ui::PictureViewer* viewer, const std::function<void()>& body) {
+                                 report(viewer, body);
+                             }};
     QObject m_context; // ends the connections with the loaders
 };
 

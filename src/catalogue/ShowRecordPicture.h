@@ -2,6 +2,7 @@
 // The one road by which a catalogue picture reaches a page viewer: the current
 // record's picture field, decoded with the decoder its code field names.
 
+#include "catalogue/PictureCache.h"
 #include "catalogue/PictureCodes.h"
 
 #include <QIODevice>
@@ -20,16 +21,32 @@ namespace korvane::catalogue {
 // before the viewer is shown. May be empty.
 using SyncBlink = std::function<void()>;
 
+// What a show did to its viewer.
+enum class ShowEffect {
+    Shown,     // a new picture
+    Hidden,    // no picture stored
+    Unchanged, // no decoder for the code
+    Awaited,   // not decoded yet: handed on, the viewer untouched
+};
+
+// Given to a show that may leave a picture that is not decoded yet to come
+// later: offered it, takes it (true) instead of having it decoded here.
+using AwaitPicture = std::function<bool(PictureSource&)>;
+
 // Decodes `stream` as `kind` into `viewer`, shows it and repaints it at once.
 // On a decoding error (PictureError) the viewer keeps its picture and
 // visibility. The stream stays the caller's.
-void showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
-                        const SyncBlink& syncBlinkTimer);
+ShowEffect showDecodedPicture(QIODevice& stream, PictureKind kind, ui::PictureViewer& viewer,
+                              const SyncBlink& syncBlinkTimer, const AwaitPicture& await = {});
 
-// Tells `viewer` where the picture it now shows is stored (read again from
-// `stream`'s table on demand) and whose it is.
+// Makes a decoded picture the viewer's, as a show does.
+void showPicture(ui::Picture picture, ui::PictureViewer& viewer, const SyncBlink& syncBlinkTimer);
+
+// Tells `viewer` where the picture it now shows (or, `awaited`, will show
+// once the workers have decoded it) is stored, read again from `stream`'s
+// table on demand, and whose it is.
 void rememberStoredPicture(QIODevice& stream, PictureKind kind, const QString& brand,
-                           const QString& model, bool isp, ui::PictureViewer& viewer);
+                           const QString& model, bool isp, bool awaited, ui::PictureViewer& viewer);
 
 // The bytes a kept picture of `stream`'s value was decoded from; empty when
 // none is kept. Loading against them costs no copy when they still hold.
@@ -48,15 +65,17 @@ concept PictureRecordSource = requires(const Source& s, const QString& field) {
 // matches nothing leaves the viewer as it was. Errors of the data layer and
 // the decoders pass out unchanged.
 template <PictureRecordSource Source>
-void ShowRecordPicture(const Source& dataset, const QString& pictureField, const QString& codeField,
-                       const PictureCodes& codes, ui::PictureViewer& viewer,
-                       const SyncBlink& syncBlinkTimer) {
+ShowEffect ShowRecordPicture(const Source& dataset, const QString& pictureField,
+                             const QString& codeField, const PictureCodes& codes,
+                             ui::PictureViewer& viewer, const SyncBlink& syncBlinkTimer,
+                             const AwaitPicture& await = {}) {
     // Whatever follows, the viewer no longer shows this record's picture
-    // unless it is decoded below.
+    // unless it is decoded below, or arrives from the workers.
     viewer.setStoredPicture(std::nullopt);
+    viewer.setAwaitedStoredPicture(std::nullopt);
     if (dataset.isNull(pictureField)) {
         viewer.setVisible(false);
-        return;
+        return ShowEffect::Hidden;
     }
     const auto stream = dataset.createBlobStream(pictureField);
     // A stream that reads its bytes lazily reports a storage failure here, as
@@ -67,27 +86,29 @@ void ShowRecordPicture(const Source& dataset, const QString& pictureField, const
     else if constexpr (requires { stream->load(); })
         stream->load();
     const std::optional<PictureKind> kind = codes.match(dataset.asString(codeField));
-    if (kind) {
-        showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer);
-        const auto text = [&](const QString& field) {
-            if constexpr (requires { dataset.hasField(field); })
-                return dataset.hasField(field) ? dataset.asString(field) : QString();
-            else
-                return QString();
-        };
-        rememberStoredPicture(*stream, *kind, text(QStringLiteral("Nom_D")),
-                              text(QStringLiteral("Model")),
-                              pictureField == PictureFields::isp().picture, viewer);
-    } else {
+    if (!kind) {
         viewer.updateDisplay();
+        return ShowEffect::Unchanged;
     }
+    const ShowEffect effect = showDecodedPicture(*stream, *kind, viewer, syncBlinkTimer, await);
+    const auto text = [&](const QString& field) {
+        if constexpr (requires { dataset.hasField(field); })
+            return dataset.hasField(field) ? dataset.asString(field) : QString();
+        else
+            return QString();
+    };
+    rememberStoredPicture(
+        *stream, *kind, text(QStringLiteral("Nom_D")), text(QStringLiteral("Model")),
+        pictureField == PictureFields::isp().picture, effect == ShowEffect::Awaited, viewer);
+    return effect;
 }
 
 template <PictureRecordSource Source>
-void ShowRecordPicture(const Source& dataset, const PictureFields& fields,
-                       const PictureCodes& codes, ui::PictureViewer& viewer,
-                       const SyncBlink& syncBlinkTimer) {
-    ShowRecordPicture(dataset, fields.picture, fields.code, codes, viewer, syncBlinkTimer);
+ShowEffect ShowRecordPicture(const Source& dataset, const PictureFields& fields,
+                             const PictureCodes& codes, ui::PictureViewer& viewer,
+                             const SyncBlink& syncBlinkTimer, const AwaitPicture& await = {}) {
+    return ShowRecordPicture(dataset, fields.picture, fields.code, codes, viewer, syncBlinkTimer,
+                             await);
 }
 
 } // namespace korvane::catalogue

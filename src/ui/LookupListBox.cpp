@@ -151,12 +151,14 @@ void LookupListBox::paintEvent(QPaintEvent* event) {
     }
 }
 
-void LookupListBox::choose(qint64 row, bool move) {
+void LookupListBox::choose(qint64 row, bool move, bool autoRepeat) {
     db::Dataset* ds = m_column.dataset();
     if (!ds || row < 0 || row >= count())
         return;
-    if (move || ds->recNo() != row)
+    if (move || ds->recNo() != row) {
+        const BrowsingPace::Move pace(m_pace.next(autoRepeat));
         ds->moveTo(row);
+    }
     m_lastChosen = row;
     m_selectedItem = m_column.text(row);
     scrollToRow(row);
@@ -227,7 +229,7 @@ void LookupListBox::keyPressEvent(QKeyEvent* event) {
         return;
     target = std::clamp<qint64>(target, 0, n - 1);
     if (target != current)
-        runEvent(this, [&] { choose(target, true); });
+        runEvent(this, [&] { choose(target, true, event->isAutoRepeat()); });
 }
 
 void LookupListBox::resizeEvent(QResizeEvent* event) {

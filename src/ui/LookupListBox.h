@@ -3,6 +3,7 @@
 // dataset, in dataset order. Choosing a row moves the dataset to that record.
 
 #include "db/dataset/Dataset.h"
+#include "ui/BrowsingPace.h"
 #include "ui/FieldColumn.h"
 
 #include <QAbstractScrollArea>
@@ -71,8 +72,8 @@ protected:
 
 private:
     // Moves the dataset to `row` (always when `move`, else only if it is
-    // elsewhere) and runs the click event.
-    void choose(qint64 row, bool move);
+    // elsewhere) and runs the click event. `autoRepeat`: a held key's repeat.
+    void choose(qint64 row, bool move, bool autoRepeat = false);
     void onStateChanged();
     void onRecordChanged();
     void updateScrollBar();
@@ -85,6 +86,7 @@ private:
     QString m_selectedItem;
     qint64 m_lastChosen = -1;
     bool m_dragging = false;
+    BrowsingPace m_pace;
     QMetaObject::Connection m_stateConn;
     QMetaObject::Connection m_recordConn;
 };

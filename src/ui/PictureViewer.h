@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -74,6 +75,12 @@ public:
     // A new wallpaper forgets it.
     void setStoredPicture(std::optional<StoredPicture> stored) { m_stored = std::move(stored); }
     const std::optional<StoredPicture>& storedPicture() const { return m_stored; }
+    // The origin of a picture decoded elsewhere for this viewer: it becomes
+    // the stored origin once that picture is shown.
+    void setAwaitedStoredPicture(std::optional<StoredPicture> stored) {
+        m_awaitedStored = std::move(stored);
+    }
+    void adoptAwaitedStoredPicture() { m_stored = std::exchange(m_awaitedStored, std::nullopt); }
 
     // Zoom: 1 is the page size. Steps go about `about` (widget coordinates)
     // and stop at the page size and at the largest magnification.
@@ -154,6 +161,7 @@ private:
     QTimer m_refineTimer;
 
     std::optional<StoredPicture> m_stored;
+    std::optional<StoredPicture> m_awaitedStored;
     double m_zoom = 1.0;
     QPointF m_origin; // picture point at the widget's top-left corner
     bool m_panPressed = false;
