@@ -74,13 +74,14 @@ struct EndState {
     QString caption, brand, fullName, chipset, title, mode;
     bool tp = false, isp = false, switchEnabled = false;
     std::vector<bool> ispTimersActive;
+    QString takenAlong; // whose picture Copy Picture and Save Picture As take, if any
     bool operator==(const EndState&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const EndState& s) {
     return os << "shown " << s.shown.name().toStdString() << (s.visible ? "" : " (hidden)")
               << ", row " << s.row << ", caption '" << s.caption.toStdString() << "', "
-              << (s.isp ? "ISP" : "TP");
+              << (s.isp ? "ISP" : "TP") << ", takes along '" << s.takenAlong.toStdString() << "'";
 }
 
 EndState endState(PageFixture& f) {
@@ -97,7 +98,11 @@ EndState endState(PageFixture& f) {
                w.tpRadio->isChecked(),
                w.ispRadio->isChecked(),
                w.modeSwitch->isEnabled(),
+               {},
                {}};
+    if (const auto& stored = w.viewer->storedPicture())
+        s.takenAlong =
+            stored->model + (stored->isp ? QStringLiteral(" ISP") : QStringLiteral(" TP"));
     for (const LoaderId id :
          {LoaderId::MediatekPictureTable, LoaderId::MediatekModels, LoaderId::CondorModels,
           LoaderId::OppoModels, LoaderId::MediatekHuaweiModels})
