@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 
 namespace sidebyside {
@@ -61,6 +62,40 @@ QStringList makePictures(const QString& dir, int count, const char* format) {
         names << name;
     }
     return names;
+}
+
+std::vector<Point> findPicture(XWatch& x, Rgb colour) {
+    const std::vector<Rgb> screen = x.grabRoot();
+    std::vector<int> xs, ys;
+    for (int y = 0; y < x.screenHeight(); y += 2)
+        for (int i = 0; i < x.screenWidth(); i += 2)
+            if (near(screen[size_t(y * x.screenWidth() + i)], colour, kColourTolerance)) {
+                xs.push_back(i);
+                ys.push_back(y);
+            }
+    if (xs.size() < 1000)
+        return {};
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const auto at = [](const std::vector<int>& v, double q) {
+        return v[size_t(q * (v.size() - 1))];
+    };
+    const int x0 = at(xs, 0.1), x1 = at(xs, 0.9), y0 = at(ys, 0.1), y1 = at(ys, 0.9);
+    std::vector<Point> points;
+    for (const auto& [fx, fy] : std::vector<std::pair<double, double>>{
+             {0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+        const Point p{x0 + int(fx * (x1 - x0)), y0 + int(fy * (y1 - y0))};
+        if (near(screen[size_t(p.y * x.screenWidth() + p.x)], colour, kColourTolerance))
+            points.push_back(p);
+    }
+    return points.size() >= 3 ? points : std::vector<Point>{};
+}
+
+std::vector<Point> shifted(const std::vector<Point>& points, int dx, int dy) {
+    std::vector<Point> out;
+    for (const Point& p : points)
+        out.push_back({p.x + dx, p.y + dy});
+    return out;
 }
 
 } // namespace sidebyside

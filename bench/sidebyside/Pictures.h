@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace sidebyside {
 
@@ -26,5 +27,13 @@ Rgb pictureColour(const QString& format, int index, int count = 0);
 // Writes `count` pictures p00.jpg ... and p00.png ... into `dir` unless they
 // are there already; returns the file names of `format` ("jpg" or "png").
 QStringList makePictures(const QString& dir, int count, const char* format);
+
+// Sample points inside the largest area of `colour` on screen: its middle
+// and four points around it, each checked to show the colour. Empty when no
+// such area is found.
+std::vector<Point> findPicture(XWatch& x, Rgb colour);
+
+// `points` moved by (dx, dy): from window to screen coordinates and back.
+std::vector<Point> shifted(const std::vector<Point>& points, int dx, int dy);
 
 } // namespace sidebyside

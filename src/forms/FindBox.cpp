@@ -1,6 +1,7 @@
 #include "forms/FindBox.h"
 
 #include "forms/LayoutKit.h"
+#include "ui/ListKeyStep.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -167,9 +168,7 @@ bool FindBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_query || event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const int rows = m_results->topLevelItemCount();
     const int current = m_results->indexOfTopLevelItem(m_results->currentItem());
-    int target = -1;
     switch (key->key()) {
     case Qt::Key_Escape:
         hide();
@@ -178,23 +177,15 @@ bool FindBox::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
         choose(current < 0 ? 0 : current);
         return true;
-    case Qt::Key_Up:
-        target = current - 1;
-        break;
-    case Qt::Key_Down:
-        target = current + 1;
-        break;
-    case Qt::Key_PageUp:
-        target = current - kListRows;
-        break;
-    case Qt::Key_PageDown:
-        target = current + kListRows;
-        break;
     default:
-        return QFrame::eventFilter(watched, event);
+        break;
     }
-    if (rows > 0)
-        m_results->setCurrentItem(m_results->topLevelItem(std::clamp(target, 0, rows - 1)));
+    const std::optional<qint64> target = ui::listKeyStep(
+        key->key(), current, m_results->topLevelItemCount(), kListRows, ui::HomeEndKeys::PassOn);
+    if (!target)
+        return QFrame::eventFilter(watched, event);
+    if (*target >= 0)
+        m_results->setCurrentItem(m_results->topLevelItem(static_cast<int>(*target)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/LookupListBox.h"
 
 #include "ui/EventGuard.h"
+#include "ui/ListKeyStep.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -197,39 +198,17 @@ void LookupListBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LookupListBox::keyPressEvent(QKeyEvent* event) {
-    const qint64 n = count();
     const qint64 current = currentRow();
     const qint64 page = std::max(1, viewport()->height() / rowHeight() - 1);
-    qint64 target;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        target = current - 1;
-        break;
-    case Qt::Key_Down:
-        target = current + 1;
-        break;
-    case Qt::Key_PageUp:
-        target = current - page;
-        break;
-    case Qt::Key_PageDown:
-        target = current + page;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = n - 1;
-        break;
-    default:
+    const std::optional<qint64> target =
+        listKeyStep(event->key(), current, count(), page, HomeEndKeys::Move);
+    if (!target) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
-    if (n == 0)
-        return;
-    target = std::clamp<qint64>(target, 0, n - 1);
-    if (target != current)
-        runEvent(this, [&] { choose(target, true, event->isAutoRepeat()); });
+    if (*target >= 0 && *target != current)
+        runEvent(this, [&] { choose(*target, true, event->isAutoRepeat()); });
 }
 
 void LookupListBox::resizeEvent(QResizeEvent* event) {

@@ -336,6 +336,48 @@ TEST(FindBox, ListsPageBrandModelAndChipsetAndTheKeysChoose) {
     EXPECT_FALSE(box->isVisible());
 }
 
+TEST(FindBox, PagesMoveByTenRowsAndHomeAndEndStayInTheTextField) {
+    Window w;
+    w.findByKeys(QString());
+    forms::FindBox* box = w.find->box();
+    QLineEdit* field = box->queryField();
+    QTest::keyClicks(field, "mt6");
+    QTreeWidget* list = box->resultList();
+    const int rows = list->topLevelItemCount();
+    ASSERT_GT(rows, 12);
+    ASSERT_LT(rows, 21);
+    const auto row = [&] { return list->indexOfTopLevelItem(list->currentItem()); };
+    EXPECT_EQ(row(), 0);
+    QTest::keyClick(field, Qt::Key_PageDown);
+    EXPECT_EQ(row(), 10);
+    QTest::keyClick(field, Qt::Key_PageDown); // stops on the last
+    EXPECT_EQ(row(), rows - 1);
+    QTest::keyClick(field, Qt::Key_PageUp);
+    EXPECT_EQ(row(), rows - 11);
+    QTest::keyClick(field, Qt::Key_PageUp); // stops on the first
+    EXPECT_EQ(row(), 0);
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(row(), 0);
+
+    // Home and End move the text cursor, not the list.
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Home);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(row(), 1);
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_EQ(field->cursorPosition(), 3);
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(field->text(), "mt6");
+
+    // Nothing found: the keys move nothing and leave the box open.
+    QTest::keyClicks(field, "zz");
+    ASSERT_EQ(list->topLevelItemCount(), 0);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp})
+        QTest::keyClick(field, key);
+    EXPECT_EQ(list->currentItem(), nullptr);
+    EXPECT_TRUE(box->isVisible());
+}
+
 TEST(FindBox, AClickOnAResultShowsIt) {
     Window w;
     w.findByKeys(QString());

@@ -3,6 +3,7 @@
 
 #include "UiFixtures.h"
 #include "ui/EventGuard.h"
+#include "ui/ListKeyStep.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupListBox.h"
 
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace korvane;
 using korvane::uitest::EventLog;
@@ -344,6 +346,28 @@ TEST_F(ListTest, KeysMoveAndChoose) {
     EXPECT_EQ(list.topRow(), 15); // the chosen row is scrolled into view
 }
 
+TEST_F(ListTest, PagesAndHomeMoveAPageShortOfTheVisibleRows) {
+    press(0);
+    release(0);
+    log.take();
+    const qint64 page = list.viewport()->height() / list.rowHeight() - 1;
+    ASSERT_GT(page, 1);
+    QTest::keyClick(&list, Qt::Key_PageDown);
+    EXPECT_EQ(list.currentRow(), page);
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("scroll %1").arg(page), "clicked"}));
+    QTest::keyClick(&list, Qt::Key_End);
+    QTest::keyClick(&list, Qt::Key_PageDown); // on the last row: nothing
+    EXPECT_EQ(log.take(), (QStringList{"scroll 19", "clicked"}));
+    QTest::keyClick(&list, Qt::Key_PageUp);
+    EXPECT_EQ(list.currentRow(), 19 - page);
+    QTest::keyClick(&list, Qt::Key_Home);
+    QTest::keyClick(&list, Qt::Key_Home); // on the first row: nothing
+    QTest::keyClick(&list, Qt::Key_PageUp);
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("scroll %1").arg(19 - page), "clicked",
+                                       "scroll 0", "clicked"}));
+    EXPECT_EQ(list.selectedItem(), "M000000");
+}
+
 TEST_F(ListTest, RowsFollowTheDataset) {
     EXPECT_EQ(list.height(), 5 * list.rowHeight() + 2 * list.frameWidth());
     EXPECT_EQ(list.count(), 20);
@@ -382,6 +406,44 @@ TEST_F(ListTest, AnErrorInTheMoveStopsThePress) {
     EXPECT_EQ(models->recNo(), 2);
     models->setAfterScrollHandler({});
     ui::setEventErrorHandler({});
+}
+
+struct ListKeyCase {
+    int key;
+    qint64 current, count;
+    ui::HomeEndKeys homeEnd;
+    std::optional<qint64> target;
+};
+
+TEST(ListKeyStep, MovesWithinTheRowsAndLeavesOtherKeys) {
+    using ui::HomeEndKeys;
+    constexpr auto Move = HomeEndKeys::Move, PassOn = HomeEndKeys::PassOn;
+    const ListKeyCase cases[] = {
+        {Qt::Key_Down, 3, 20, Move, 4},
+        {Qt::Key_Up, 3, 20, Move, 2},
+        {Qt::Key_PageDown, 3, 20, Move, 7},
+        {Qt::Key_PageUp, 9, 20, Move, 5},
+        {Qt::Key_Down, 19, 20, Move, 19}, // stays on the last
+        {Qt::Key_PageDown, 18, 20, Move, 19},
+        {Qt::Key_Up, 0, 20, Move, 0}, // stays on the first
+        {Qt::Key_PageUp, 2, 20, Move, 0},
+        {Qt::Key_Down, -1, 20, Move, 0}, // no row yet: the first
+        {Qt::Key_Up, -1, 20, Move, 0},
+        {Qt::Key_Home, 7, 20, Move, 0},
+        {Qt::Key_End, 7, 20, Move, 19},
+        {Qt::Key_Down, 5, 20, PassOn, 6},
+        {Qt::Key_Home, 7, 20, PassOn, std::nullopt},
+        {Qt::Key_End, 7, 20, PassOn, std::nullopt},
+        {Qt::Key_Down, -1, 0, Move, -1}, // an empty list takes the key
+        {Qt::Key_End, -1, 0, Move, -1},
+        {Qt::Key_Left, 3, 20, Move, std::nullopt},
+        {Qt::Key_A, 3, 20, Move, std::nullopt},
+        {Qt::Key_Return, 3, 20, Move, std::nullopt},
+    };
+    for (const ListKeyCase& c : cases)
+        EXPECT_EQ(ui::listKeyStep(c.key, c.current, c.count, 4, c.homeEnd), c.target)
+            << "key " << std::hex << c.key << std::dec << " from " << c.current << " of "
+            << c.count;
 }
 
 TEST(LargeList, HundredThousandRows) {
