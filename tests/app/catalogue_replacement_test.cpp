@@ -5,6 +5,7 @@
 // still has them (else the first brand, as at start-up), no error box shows
 // but the one a damaged new catalogue gives.
 
+#include "ListClicks.h"
 #include "Manifest.h"
 #include "app/CatalogueUpdates.h"
 #include "app/KorvaneApp.h"
@@ -180,10 +181,7 @@ struct Session {
         const qint64 row = rowOf(list->listSource()->dataset(), "Model", model);
         if (row < 0)
             return;
-        list->scrollToRow(row);
-        const int h = list->rowHeight();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          QPoint(5, int(row - list->topRow()) * h + h / 2));
+        test::clickListRow(list, row);
     }
     void settle(int ms) { QTest::qWait(ms); }
     bool waitUpdated() {

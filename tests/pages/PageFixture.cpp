@@ -1,5 +1,6 @@
 #include "PageFixture.h"
 
+#include "ListClicks.h"
 #include "app/PageWiring.h"
 #include "forms/HintWindow.h"
 #include "forms/MainWindow.h"
@@ -308,10 +309,7 @@ void PageFixture::clickModel(ui::LookupListBox* list, const QString& model) {
 }
 
 void PageFixture::clickModelRow(ui::LookupListBox* list, qint64 row) {
-    list->scrollToRow(row);
-    const int h = list->rowHeight();
-    const int y = static_cast<int>(row - list->topRow()) * h + h / 2;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, y));
+    test::clickListRow(list, row);
 }
 
 void PageFixture::activate() {

@@ -4,6 +4,7 @@
 // bytes stay as they were.
 
 #include "Crc32.h"
+#include "ListClicks.h"
 #include "Manifest.h"
 #include "app/KorvaneApp.h"
 #include "catalogue/CatalogueDatasets.h"
@@ -184,10 +185,7 @@ struct Session {
         ui::LookupListBox* list = f().mediatek.modelList;
         const qint64 row = rowOf(*list->listSource()->dataset(), "Model", model);
         ASSERT_GE(row, 0) << qPrintable(model);
-        list->scrollToRow(row);
-        const int h = list->rowHeight();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          QPoint(5, static_cast<int>(row - list->topRow()) * h + h / 2));
+        test::clickListRow(list, row);
         QTest::qWait(20);
     }
     // The model search, answering its input box with `text`.

@@ -6,6 +6,7 @@
 // record move is reported once its picture has been shown, deferred ISP
 // decodes included.
 
+#include "ListClicks.h"
 #include "catalogue/CatalogueDatasets.h"
 #include "db/dataset/Dataset.h"
 #include "forms/MainWindow.h"
@@ -96,10 +97,7 @@ private:
         step.rowClick = true;
         const qint64 n = std::min(step.models->recordCount(), m_limits.models);
         for (qint64 row = 0; row < n; ++row) {
-            list->scrollToRow(row);
-            const int h = list->rowHeight();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              QPoint(5, int(row - list->topRow()) * h + h / 2));
+            clickListRow(list, row);
             settle();
             visit(step);
         }
